@@ -266,7 +266,10 @@ void frmWelcome::cmdScheduler_Click()
 {
     // The calendar tells the failures of its own load, and the screen
     // catalogue those of the file; whatever else gets past them ends the
-    // opening here, told, with the status text and the hourglass gone.
+    // opening here, told, with the status text and the hourglass gone. Told,
+    // not passed over: a button that ends without its screen and without a
+    // word looks to the user like a click that did not take, and is clicked
+    // again into the same failure.
     QString cause;
     try {
         openChosen(screens::frmCalendar, "Opening Calendar Screen");

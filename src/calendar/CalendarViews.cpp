@@ -70,6 +70,11 @@ MonthLines monthAppointments(const QDate& picked, const StoredDays& days)
 
 void LoadWeekRoutines(WeekLines& week, const QList<Routine>& routines)
 {
+    // Each row's weekday is its date's own, not a weekday name looked for in
+    // its heading: the headings carry the region's names ("Mittwoch",
+    // "mercredi"), so a search for the English ones would place no routine
+    // at all on a German or French desktop, and a name found inside another
+    // text could place one on the wrong row.
     for (const Routine& r : routines)
         for (int i = 0; i < 7; ++i)
             if (r.fallsOn(week.first.addDays(i))) week.boxes[i].append({r.time, r.entryText()});
@@ -138,15 +143,21 @@ QString printoutText(PrintChoice choice, const WeekView& week, const MonthView& 
         if (box.endsWith(QChar('\n'))) box.chop(1);
         return box;
     };
+    // A day's entries, each on its own line after the heading; none for a
+    // day with nothing on it.
+    const auto entries = [&lines](const QString& box) { return box.isEmpty() ? QString() : lines(box) + "\n"; };
     QString t;
+    // A day with nothing on it is printed by its heading all the same, in the
+    // day's printout and as one of the week's seven rows: a printed week
+    // missing its free days reads as a shorter week, and a printed free day
+    // as no day at all.
     switch (choice) {
     case PrintChoice::Day:
-        if (!week.boxes[0].isEmpty()) t = heading(week.captions[0]) + "\n\n" + lines(week.boxes[0]) + "\n";
+        t = heading(week.captions[0]) + "\n\n" + entries(week.boxes[0]);
         t += "\n\nNotes: " + notes;
         break;
     case PrintChoice::Week:
-        for (int i = 0; i < 7; ++i)
-            if (!week.boxes[i].isEmpty()) t += heading(week.captions[i]) + "\n" + lines(week.boxes[i]) + "\n";
+        for (int i = 0; i < 7; ++i) t += heading(week.captions[i]) + "\n" + entries(week.boxes[i]);
         t += "\nNotes: " + notes;
         break;
     case PrintChoice::Month:

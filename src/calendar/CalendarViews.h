@@ -84,9 +84,10 @@ MonthView buildMonthView(const QDate& picked, const StoredDays& days, const QLis
 QString compiledNotes(const StoredDays& days, const QDate& from, const QDate& to);
 
 enum class PrintChoice { Day, Week, Month };
-// The printout: Day prints the first Week row, Week the seven rows, Month
-// every day of the month with entries; each ends with "Notes: " and the notes
-// box's text. Lines are joined by "\n".
+// The printout: Day prints the first Week row, Week the seven rows (a day
+// without entries by its heading alone), Month every day of the month with
+// entries; each ends with "Notes: " and the notes box's text. Lines are
+// joined by "\n".
 QString printoutText(PrintChoice choice, const WeekView& week, const MonthView& month, const QString& notes);
 
 } // namespace calendar

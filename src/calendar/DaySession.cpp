@@ -10,6 +10,70 @@ const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
 
 QString failureMessage(const QString& description) { return QStringLiteral("Error: ") + description; }
 
+namespace {
+
+DaySession::Result told(const QString& message)
+{
+    DaySession::Result r;
+    r.ok = false;
+    r.message = message;
+    r.title = Title;
+    return r;
+}
+
+// The day could not be read, taken or saved: the database's description.
+DaySession::Result failed(const QString& description, int number)
+{
+    DaySession::Result r = told(failureMessage(description));
+    r.title = ErrorTitle;
+    r.busy = number == data::err::Locked;
+    r.failure = description;
+    return r;
+}
+
+// A box as the question shows it: its text and the hours it covers.
+QString toldBox(int slot, const SlotBox& box)
+{
+    if (box.text.isEmpty()) return QStringLiteral("nothing");
+    return QStringLiteral("\"%1\" (%2 - %3)")
+        .arg(box.text, shownTimeText(timeText(slotMinutes(slot))), shownTimeText(endTimeText(slot, box.height)));
+}
+
+QString toldNotes(const QString& notes)
+{
+    return notes.isEmpty() ? QStringLiteral("nothing") : QStringLiteral("\"%1\"").arg(notes);
+}
+
+} // namespace
+
+QString placeName(int place)
+{
+    if (place == DayStore::NotesPlace) return QStringLiteral("the Notes");
+    return QStringLiteral("the %1 box").arg(shownTimeText(timeText(slotMinutes(place))));
+}
+
+DaySession::Clash DaySession::clashAt(int place, const DayContent& stored, const DayContent& mine) const
+{
+    Clash c;
+    c.place = place;
+    QString theirs, yours;
+    if (place == DayStore::NotesPlace) {
+        c.theirs = stored.notes;
+        theirs = toldNotes(stored.notes);
+        yours = toldNotes(mine.notes);
+    } else {
+        c.theirBox = stored.boxes[place];
+        theirs = toldBox(place, c.theirBox);
+        yours = toldBox(place, mine.boxes[place]);
+    }
+    c.question = QStringLiteral("Another workstation has changed %1 of %2 and saved it since you began typing here.\n\n"
+                                "There: %3\nYours: %4\n\n"
+                                "Save yours over it?  Yes saves what you typed; No puts back what the other "
+                                "workstation saved, and your other changes are saved.")
+                     .arg(placeName(place), shortDateText(date_), theirs, yours);
+    return c;
+}
+
 
 void DaySession::read() { take(store_.find(date_)); }
 
@@ -34,16 +98,32 @@ bool DaySession::heldByAnother() const { return data::isHeldByAnother(holder_, s
 
 DaySession::Result DaySession::beginEdit()
 {
-    if (heldByAnother()) return {false, data::lockedByText(holder_), Title, false, {}};
-    if (edited_) return {};
+    // The lock as the file has it at this key: the holder the last tick saw
+    // may be three seconds old, and the day may have been taken elsewhere,
+    // or freed by Unlock All Records here or elsewhere, since. Only the
+    // holder is taken from the read: what the boxes show stays what the
+    // edit counts as read, so that the save compares against that.
+    try {
+        const auto row = store_.find(date_);
+        holder_ = row ? row->select : QString();
+    } catch (const data::DbError& e) {
+        return failed(e.text(), e.number());
+    }
+    if (heldByAnother()) {
+        // An edit the other took meanwhile is saved at the first tick that finds the day free.
+        if (edited_) saveDue_ = true;
+        return told(data::lockedByText(holder_));
+    }
+    if (edited_ && !holder_.isEmpty()) return {};
     const auto claimed = store_.claim(date_);
     if (claimed.kind == DayStore::Outcome::HeldByAnother) {
         holder_ = claimed.holder;
-        return {false, data::lockedByText(holder_), Title, false, {}};
+        return told(data::lockedByText(holder_));
     }
-    if (!claimed) return {false, failureMessage(claimed.error), ErrorTitle, false, claimed.error};
+    if (!claimed) return failed(claimed.error, claimed.number);
     holder_ = store_.identity().computerName;
     rowExists_ = true;
+    if (edited_) return {};   // the lock taken back: the edit goes on from what it read
     base_ = stored_;
     edited_ = true;
     refused_ = saveDue_ = false;
@@ -58,13 +138,16 @@ DaySession::Result DaySession::save(const DayContent& mine)
     if (saved.kind == DayStore::Outcome::HeldByAnother) {
         holder_ = saved.holder;
         refused_ = true;
-        return {false,
-                data::lockedMeanwhileText(holder_),
-                Title, false, {}};
+        return told(data::lockedMeanwhileText(holder_));
+    }
+    if (saved.kind == DayStore::Outcome::ChangedMeanwhile) {
+        Result r = told({});
+        for (const int place : saved.clashes) r.clashes << clashAt(place, saved.stored, mine);
+        return r;
     }
     if (!saved) {
         refused_ = true;
-        return {false, failureMessage(saved.error), ErrorTitle, saved.number == data::err::Locked, saved.error};
+        return failed(saved.error, saved.number);
     }
     stored_ = saved.stored;
     holder_.clear();
@@ -72,6 +155,12 @@ DaySession::Result DaySession::save(const DayContent& mine)
     edited_ = refused_ = saveDue_ = false;
     autoSave_.editEnded();
     return {};
+}
+
+void DaySession::seen(const Clash& clash)
+{
+    if (clash.place == DayStore::NotesPlace) base_.notes = clash.theirs;
+    else base_.boxes[clash.place] = clash.theirBox;
 }
 
 DaySession::Tick DaySession::tick()

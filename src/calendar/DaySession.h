@@ -30,21 +30,41 @@ public:
     // A save was refused or failed and the edit waits on the screen.
     bool savePending() const { return edited_ && refused_; }
 
+    // A box or the notes that this edit changed and another workstation
+    // saved otherwise since the edit read it.
+    struct Clash {
+        int place = 0;          // a slot, or DayStore::NotesPlace
+        QString question;       // names the place, the other's value and the user's; Yes keeps the user's
+        QString theirs;         // the notes as stored (NotesPlace)
+        SlotBox theirBox;       // the box as stored (a slot)
+    };
+
     struct Result {
         bool ok = true;
         QString message, title;     // what to tell the user when not ok
         bool busy = false;          // another handle's write held the file
         QString failure;            // the database's description of a failure
+        QList<Clash> clashes;       // a save that wrote nothing until the user has seen these
     };
 
     // Before a key or change in a box of the day: refused while another
-    // computer holds the day. The first change of an edit takes the lock.
+    // computer holds the day, as the file says at the key. The first change
+    // of an edit takes the lock; a key of an edit whose lock was cleared
+    // elsewhere (Unlock All Records) takes it back.
     Result beginEdit();
 
     // Saves the edit (`mine` is what the Day tab shows now); nothing to do
     // when the day is not being edited. On success `stored()` is what the
-    // row holds and the boxes are refilled from it.
+    // row holds and the boxes are refilled from it. A save that meets
+    // clashes writes nothing and names them: each is the user's to decide
+    // (`seen`), then the edit is saved again.
     Result save(const DayContent& mine);
+
+    // The user has been shown the other workstation's value at a clash's
+    // place: the edit counts it as read, so the next save writes whatever the
+    // Day tab then shows there (the user's typing kept, or the other's value
+    // put back in the box).
+    void seen(const Clash& clash);
 
     struct Tick {
         bool refill = false;    // show stored() again (the day is only browsed and changed)
@@ -54,6 +74,7 @@ public:
     Tick tick();
 
 private:
+    Clash clashAt(int place, const DayContent& stored, const DayContent& mine) const;
     void read();
     void take(const std::optional<DayRecord>& row);
 
@@ -70,5 +91,8 @@ private:
 
 // "Error: " and the database's description: a day that could not be taken or saved.
 QString failureMessage(const QString& description);
+// A place of the day as the user is told it: "the 07:00 box" (the time in
+// the region's form), "the Notes".
+QString placeName(int place);
 
 } // namespace calendar

@@ -167,10 +167,29 @@ DayStore::Outcome DayStore::save(const QDate& date, const DayContent& base, cons
         }
         // Compared as they are stored: an empty box is an empty box whatever its height.
         const DaySlots was = ReadScheduleItem(SaveArray(base.boxes)), now = ReadScheduleItem(SaveArray(mine.boxes));
-        DayContent merged = row ? row->content : DayContent{};
-        for (int s = 0; s < SlotCount; ++s)
-            if (now[s] != was[s]) merged.boxes[s] = now[s];
-        if (mine.notes != base.notes) merged.notes = mine.notes;
+        const DayContent held = row ? row->content : DayContent{};
+        DayContent merged = held;
+        // A place this edit changed is written only where the file still
+        // holds what the edit read there (or already what it would write):
+        // otherwise another workstation saved it meanwhile, and writing over
+        // that is the user's to decide, not the save's.
+        const auto clashes = [](const auto& read, const auto& stored, const auto& mineNow) {
+            return stored != read && stored != mineNow;
+        };
+        for (int s = 0; s < SlotCount; ++s) {
+            if (now[s] == was[s]) continue;
+            if (clashes(was[s], held.boxes[s], now[s])) o.clashes << s;
+            else merged.boxes[s] = now[s];
+        }
+        if (mine.notes != base.notes) {
+            if (clashes(base.notes, held.notes, mine.notes)) o.clashes << NotesPlace;
+            else merged.notes = mine.notes;
+        }
+        if (!o.clashes.isEmpty()) {
+            o.kind = Outcome::ChangedMeanwhile;
+            o.stored = held;
+            return o;
+        }
         const QVariant schedule = scheduleValue(merged.boxes), notes = notesValue(merged.notes);
         if (row) {
             db_.execute("UPDATE Calendar SET [Schedule Item] = ?, [Notes] = ?, [Select] = NULL WHERE [Index] = ?",

@@ -34,13 +34,20 @@ public:
     // The stored days from `from` to `to`, both included.
     StoredDays between(const QDate& from, const QDate& to) const;
 
+    // A place of the day in a clash: a slot, or the notes.
+    static constexpr int NotesPlace = -1;
+
     struct Outcome {
-        enum Kind { Done, HeldByAnother, Failed } kind = Done;
+        enum Kind { Done, HeldByAnother, ChangedMeanwhile, Failed } kind = Done;
         QString holder;     // HeldByAnother: the `Select` that holds the day
+        // ChangedMeanwhile: the places (slots in time order, then NotesPlace)
+        // this edit changed that another workstation saved otherwise since
+        // the edit read them; `stored` is then the day as the file holds it.
+        QList<int> clashes;
         QString error;      // Failed: the database's description
         int number = 0;     // Failed: the database's error number
         bool added = false; // Claim: the day's row was added
-        DayContent stored;  // Save: what the row now holds
+        DayContent stored;  // Save: what the row now holds (or holds still, ChangedMeanwhile)
         explicit operator bool() const { return kind == Done; }
     };
 
@@ -51,8 +58,13 @@ public:
     // Saves the day and releases the lock in one write. The boxes and notes
     // changed here since `base` (the day as it was shown when the edit began)
     // go over what the row holds now; the rest keeps what is stored, so a
-    // change saved meanwhile by another workstation is not overwritten. Refused
-    // while another computer holds the day; nothing is written then or on a failure.
+    // change saved meanwhile by another workstation is not overwritten.
+    // Compared inside the write's transaction: a box or the notes changed
+    // here whose stored value another workstation also changed since `base`
+    // (to something else) is a clash, and nothing at all is written then
+    // (ChangedMeanwhile) until the edit has seen the other's value (its base
+    // takes it). Refused while another computer holds the day; nothing is
+    // written then or on a failure.
     Outcome save(const QDate& date, const DayContent& base, const DayContent& mine);
 
     const data::Identity& identity() const { return me_; }

@@ -30,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -197,8 +198,10 @@ void frmCalendar::buildDayTab(QWidget* page)
     for (int s = 0; s < SlotCount; ++s) {
         const QString shade = shadeIf(isShaded(s));
         const QString look = isShaded(s) ? "Shaded" : "White";
-        // The labels read "07:00 AM" in every region: the day's times as they are kept.
-        txtTime[s] = new QLabel(" " + timeText(slotMinutes(s)), picControls);
+        // The labels read the desktop's clock ("17:30" in Britain, "05:30 PM"
+        // in the United States), as the routines beside them and the Week and
+        // Month tabs do: one clock on one screen.
+        txtTime[s] = new QLabel(" " + shownTimeText(timeText(slotMinutes(s))), picControls);
         ui::place(txtTime[s], 0, slotTop(s), 1095, BoxHeight);
         txtTime[s]->setStyleSheet("border: 1px solid black; font-weight: bold;" + shade);
         auto* box = new CalendarBox(picControls);
@@ -235,6 +238,13 @@ void frmCalendar::showPicked(const QDate& date)
 
 void frmCalendar::setBoxText(QPlainTextEdit* box, const QString& text)
 {
+    // What the screen itself writes into the box the user is in (a refresh
+    // of another workstation's save, another day shown, a refused change set
+    // back) is no typing: leaving the box afterwards compares with it, so
+    // nothing typed means no claim and no save. Comparing with the text the
+    // box had when it was entered took the day for nothing, and said another
+    // workstation held it when it had taken it since.
+    if (boxSlot_ >= 0 && box == txtCalendar[boxSlot_]) boxText_ = text;
     if (box->toPlainText() == text) return;
     // The auto-save can refill the box the user is typing in: the next key
     // lands where the cursor was, not at the start.
@@ -333,7 +343,7 @@ void frmCalendar::ClearTxtBoxes()
 {
     const Loading quiet(*this);
     for (int s = 0; s < SlotCount; ++s) {
-        txtCalendar[s]->clear();
+        setBoxText(txtCalendar[s], {});
         setBoxHeight(s, BoxHeight);
         txtRoutine[s]->clear();
     }
@@ -358,7 +368,9 @@ void frmCalendar::ShowBanner()
         txtStatus->setText("Locked By:\n" + session_->holder());
         txtStatus->show();
         txtStatus->raise();
-    } else if (session_->holder().isEmpty()) {
+    } else {
+        // Free, or taken here (a key after Unlock All Records cleared the
+        // other's lock): no other workstation's name stands over the boxes.
         txtStatus->hide();
     }
 }
@@ -451,10 +463,24 @@ bool frmCalendar::UpdateRecords() { return saveDay(false); }
 bool frmCalendar::saveDay(bool timed)
 {
     if (!session_->edited()) return true;
+    // A question of this save is up: the focus leaving for it, and the ticks
+    // under it, save nothing until it is answered.
+    if (settling_) return false;
     const bool retry = session_->savePending();
-    const auto saved = session_->save(shownContent());
+    auto saved = session_->save(shownContent());
+    // Another workstation saved a box or the notes the user changed: each is
+    // asked about, and the day saved as the user then has it.
+    while (!saved.clashes.isEmpty()) {
+        settleClashes(saved.clashes);
+        saved = session_->save(shownContent());
+    }
     if (saved.ok) {
         FillArray();
+        // The notes as stored too: the next edit counts the day as read from
+        // what the screen shows, and the save may have brought another
+        // workstation's notes in.
+        dayNotes_ = session_->stored().notes;
+        if (SSTab1->currentIndex() == 0) setNotes(dayNotes_);
         return true;
     }
     if (timed && saved.busy) {
@@ -470,14 +496,41 @@ bool frmCalendar::saveDay(bool timed)
     return false;
 }
 
+void frmCalendar::settleClashes(const QList<DaySession::Clash>& clashes)
+{
+    const QScopedValueRollback asking(settling_, true);
+    for (const DaySession::Clash& c : clashes) {
+        const bool keepTyped =
+            state_.prompt->message({c.question, Title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No}) ==
+            ui::Answer::Yes;
+        if (!keepTyped) {
+            const Loading quiet(*this);
+            if (c.place == DayStore::NotesPlace) {
+                dayNotes_ = c.theirs;
+                if (SSTab1->currentIndex() == 0) setNotes(c.theirs);
+            } else {
+                setBoxText(txtCalendar[c.place], c.theirBox.text);
+                setBoxHeight(c.place, c.theirBox.height);
+                if (c.place == boxSlot_) boxText_ = c.theirBox.text;
+            }
+        }
+        session_->seen(c);
+    }
+}
+
 void frmCalendar::Timer1_Timer()
 {
-    if (!state_.networkingEnabled() || closing_) return;
+    if (!state_.networkingEnabled() || closing_ || settling_) return;
     app::runTick(state_, "frmCalendar", [this] {
         if (!viewBoxFocused()) LoadRoutines();
         const auto tick = session_->tick();
         ShowBanner();
-        if (tick.refill) FillArray();
+        if (tick.refill) {
+            FillArray();
+            // The day's notes follow the day's boxes, whatever box the user
+            // is in: an edit begun from them counts the day as read.
+            if (SSTab1->currentIndex() == 0) LoadNotesBox();
+        }
         if (!viewBoxFocused() && !session_->edited()) refreshViews();
         if (tick.save && !stretch_.active()) saveDay(true);
     }, [this](const QString& failure) {
@@ -492,7 +545,10 @@ void frmCalendar::Timer1_Timer()
 bool frmCalendar::claimForChange(QPlainTextEdit* box)
 {
     const auto r = session_->beginEdit();
-    if (r.ok) return true;
+    if (r.ok) {
+        ShowBanner();
+        return true;
+    }
     state_.prompt->message({r.message, r.title, ui::Buttons::Ok, ui::Icon::None, {}});
     // A refused key never reaches the box; a change that came without one (the
     // box's own menu) is set back to what the day holds, which is what a day
@@ -526,6 +582,7 @@ void frmCalendar::keyPressEvent(QKeyEvent* e)
 void frmCalendar::appointmentFocusIn(int slot)
 {
     boxText_ = txtCalendar[slot]->toPlainText();
+    boxSlot_ = slot;
     if (stretch_.active()) return;
     const int top = rowsTopToShow(rowsTop_, slot);
     if (top != rowsTop_) vsbScrollBar->setValue(scrollValueOf(top));
@@ -545,6 +602,7 @@ void frmCalendar::stretchPress(int slot, QMouseEvent* e, int y)
 {
     CalendarBox* box = txtCalendar[slot];
     boxText_ = box->toPlainText();
+    boxSlot_ = slot;
     if (e->button() == Qt::LeftButton && BoxStretch::onGrip(boxText_, box->heightTwips, y) && claimForChange(box))
         stretch_.begin(slot, shownContent().boxes);
 }

@@ -128,6 +128,9 @@ private:
     void stretchMove(int slot, int y);
     void stretchRelease(int slot);
     bool keepsPendingEditOnLeaving();
+    // Asks about each box or the notes another workstation saved while the
+    // user changed it: Yes keeps the typing, No puts the stored value back.
+    void settleClashes(const QList<DaySession::Clash>& clashes);
     // The user is in a routine, week or month box: the refresh leaves them as shown.
     bool viewBoxFocused() const;
 
@@ -147,10 +150,12 @@ private:
     BoxStretch stretch_;
     bool selectionLoaded_ = false;  // the press under way changed the picked date (and reloaded)
     QString boxText_;               // myBoxText
+    int boxSlot_ = -1;              // the appointment box boxText_ is the text of
     QString dayNotes_;              // the day's notes while another tab shows the compiled list
     int rowsTop_ = 0;
     bool activationHooked_ = false;
     bool closing_ = false;
+    bool settling_ = false;         // a save's question about another workstation's change is up
 };
 
 } // namespace calendar

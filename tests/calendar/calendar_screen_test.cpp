@@ -11,8 +11,10 @@
 #include "platform/help/Help.h"
 #include "support/DesktopKeys.h"
 #include "support/FailingStatements.h"
+#include "support/ModalPrompt.h"
 #include "support/TestEnv.h"
 #include "support/Pictures.h"
+#include "support/Regions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +41,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace calendar;
 using testing_support::FailingStatements;
@@ -1101,5 +1104,272 @@ TEST_F(CalendarScreen, EveryKeyThatChangesTheTextOfADayHeldElsewhereIsRefused)
             EXPECT_EQ(QGuiApplication::clipboard()->text(), i < copies ? state.text.mid(1, 2) : "pasted");
             EXPECT_EQ(a.column(day, "Select").toString(), "BETA");
         }
+    }
+}
+
+namespace {
+
+// A box or the notes of the day, as the user types into it.
+QPlainTextEdit* placeBox(frmCalendar& c, int place) { return place < 0 ? c.rtbNotes : c.txtCalendar[place]; }
+
+void typeAtEnd(QPlainTextEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+// Nothing another workstation saved in a day is written over unseen. ALPHA
+// types at the end of the 07:00 box or of the notes; BETA changes the same
+// box, another box or the notes and saves, either before ALPHA's first key
+// (ALPHA holds the lock from then on, its screen not yet refreshed) or after
+// Unlock All Records cleared ALPHA's lock. ALPHA's day is then saved every
+// way a day is saved. A box or the notes changed on both is asked about,
+// naming it and showing both texts, and written only on the user's word (Yes
+// keeps the typing; No puts the other's back, on the screen too); a change
+// elsewhere to another box goes in beside the typing unasked.
+TEST_F(CalendarScreen, ASaveNeverWritesOverWhatAnotherWorkstationSavedUnasked)
+{
+    testing_support::RegionScope british(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    constexpr int Box = 14, OtherBox = 16, Notes = -1;
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    QApplication::setActiveWindow(a.mdi.get());
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } ways[] = {
+        {"Tab moves on", [&] {
+             QPlainTextEdit* in = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+             ASSERT_NE(in, nullptr);
+             if (in == a.cal->rtbNotes) a.cal->txtCalendar[30]->setFocus();
+             else QTest::keyClick(in, Qt::Key_Tab);
+         }},
+        {"the box is left", [&] {
+             ASSERT_NE(QApplication::focusWidget(), nullptr);
+             QApplication::focusWidget()->clearFocus();
+         }},
+        {"the Week tab is chosen", [&] { a.cal->SSTab1->setCurrentIndex(1); }},
+        {"the twelfth tick", [&] { a.tick(12); }},
+    };
+    const struct {
+        const char* what;
+        int mine, theirs;   // where ALPHA types, where BETA's change is
+        std::optional<ui::Answer> answer;   // the question's answer; none asked
+    } changes[] = {
+        {"the same box, ALPHA keeps the typing", Box, Box, ui::Answer::Yes},
+        {"the same box, ALPHA takes BETA's", Box, Box, ui::Answer::No},
+        {"another box", Box, OtherBox, std::nullopt},
+        {"the notes, ALPHA keeps the typing", Notes, Notes, ui::Answer::Yes},
+        {"the notes, ALPHA takes BETA's", Notes, Notes, ui::Answer::No},
+    };
+    DayContent was;
+    was.boxes[Box] = {"Meet", BoxHeight};
+    was.boxes[OtherBox] = {"Call", BoxHeight};
+    was.notes = "Forms";
+    const auto shown = [](int place, const DayContent& c) { return place < 0 ? c.notes : c.boxes[place].text; };
+    int n = 0;
+    for (const bool unlocked : {false, true})
+        for (const auto& way : ways)
+            for (const auto& change : changes) {
+                SCOPED_TRACE(std::string(way.what) + ", BETA's change to " + change.what +
+                             (unlocked ? ", after Unlock All Records" : ", ALPHA's lock held throughout"));
+                const QDate d = day.addDays(++n);
+                a.db().execute("INSERT INTO Calendar ([Date], [Schedule Item], [Notes]) VALUES (?, ?, ?)",
+                               {d.toString(Qt::ISODate), SaveArray(was.boxes), was.notes});
+                a.cal->SSTab1->setCurrentIndex(0);
+                a.pick(d);
+                b.pick(d);
+                QPlainTextEdit* theirBox = placeBox(*b.cal, change.theirs);
+                const auto betaSaves = [&] {
+                    focusInto(theirBox);
+                    theirBox->moveCursor(QTextCursor::End);
+                    QTest::keyClicks(theirBox, " Y");
+                    QFocusEvent out(QEvent::FocusOut);
+                    QCoreApplication::sendEvent(theirBox, &out);
+                    ASSERT_TRUE(b.column(d, "Select").isNull());
+                };
+                if (!unlocked) betaSaves();
+                QPlainTextEdit* mine = placeBox(*a.cal, change.mine);
+                typeAtEnd(mine, " XZ");
+                ASSERT_EQ(a.column(d, "Select").toString(), "ALPHA");
+                if (unlocked) {
+                    b.tick();
+                    b.mdi->action("mnuUnlock")->trigger();
+                    b.tick();
+                    betaSaves();
+                }
+
+                a.prompt().clear();
+                a.prompt().answers.clear();
+                if (change.answer) a.prompt().answers.push_back(*change.answer);
+                way.save();
+
+                const QString typed = shown(change.mine, was) + " XZ";
+                const QString theirs = shown(change.theirs, was) + " Y";
+                DayContent expected = was;
+                const auto put = [&](int place, const QString& text) {
+                    if (place < 0) expected.notes = text;
+                    else expected.boxes[place].text = text;
+                };
+                put(change.theirs, theirs);
+                if (change.answer != ui::Answer::No) put(change.mine, typed);
+                if (change.answer) {
+                    ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+                    const QString asked = a.prompt().shown.front().text;
+                    EXPECT_EQ(a.prompt().shown.front().buttons, ui::Buttons::YesNo);
+                    EXPECT_TRUE(asked.startsWith("Another workstation has changed " +
+                                                 QString(change.mine < 0 ? "the Notes" : "the 07:00 box") + " of " +
+                                                 shortDateText(d) + " and saved it since you began typing here."))
+                        << asked.toStdString();
+                    const QString span = change.mine < 0 ? "" : " (07:00 - 07:30)";
+                    EXPECT_TRUE(asked.contains("There: \"" + theirs + "\"" + span + "\nYours: \"" + typed + "\"" + span))
+                        << asked.toStdString();
+                } else {
+                    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+                }
+                EXPECT_TRUE(a.column(d, "Select").isNull());
+                EXPECT_EQ(a.column(d, "Schedule Item").toString().toStdString(), SaveArray(expected.boxes).toStdString());
+                EXPECT_EQ(a.column(d, "Notes").toString().toStdString(), expected.notes.toStdString());
+                EXPECT_FALSE(a.cal->session().edited());
+                // ALPHA's screen shows the day as stored.
+                a.cal->SSTab1->setCurrentIndex(0);
+                for (int place : {Box, OtherBox, Notes})
+                    EXPECT_EQ(placeBox(*a.cal, place)->toPlainText().toStdString(), shown(place, expected).toStdString()) << place;
+            }
+}
+
+// The lock test of a key reads the day's holder from the file at the key,
+// not as the last tick saw it: a key just after another workstation took the
+// day is refused (the typing before it kept), and a key just after this
+// workstation's own Unlock All Records takes the day.
+TEST_F(CalendarScreen, AKeyIsTestedAgainstTheLockAsTheFileHoldsIt)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    const struct {
+        const char* what;
+        std::function<void()> reach;   // ALPHA's last tick saw otherwise than the file now holds
+        bool refused;
+    } cases[] = {
+        {"BETA took the day, cleared by its Unlock All Records, while ALPHA typed", [&] {
+             a.type(14, "Meet");
+             b.tick();
+             b.mdi->action("mnuUnlock")->trigger();
+             b.tick();
+             b.type(20, "Lunch");
+         }, true},
+        {"ALPHA cleared BETA's lock by its own Unlock All Records", [&] {
+             b.type(20, "Lunch");
+             a.tick();
+             ASSERT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
+             a.mdi->action("mnuUnlock")->trigger();
+         }, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDate d = day.addDays(++n);
+        a.pick(d);
+        b.pick(d);
+        c.reach();
+        ASSERT_EQ(a.column(d, "Select").toString(), c.refused ? "BETA" : "");
+        a.prompt().clear();
+        focusInto(a.cal->txtCalendar[14]);
+        a.cal->txtCalendar[14]->moveCursor(QTextCursor::End);
+        QTest::keyClicks(a.cal->txtCalendar[14], "s");
+        if (c.refused) {
+            EXPECT_EQ(a.prompt().texts(), QStringList{"Record is currently locked by Computer: BETA."});
+            EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");   // the typing before it kept
+            EXPECT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
+            EXPECT_TRUE(a.cal->txtStatus->isVisible());
+            EXPECT_EQ(a.column(d, "Select").toString(), "BETA");
+        } else {
+            EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+            EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "s");
+            EXPECT_EQ(a.column(d, "Select").toString(), "ALPHA");
+            EXPECT_FALSE(a.cal->txtStatus->isVisible());
+        }
+        // Both leave their boxes and tick: both typings go in, one beside the other.
+        b.leave(20);
+        a.leave(14);
+        a.tick();
+        b.tick();
+        EXPECT_TRUE(a.column(d, "Select").isNull());
+        EXPECT_FALSE(b.cal->session().edited());
+        const QString schedule = a.column(d, "Schedule Item").toString();
+        EXPECT_TRUE(schedule.contains(c.refused ? "  Meet0" : "  s0")) << schedule.toStdString();
+        EXPECT_TRUE(schedule.contains("  Lunch0")) << schedule.toStdString();
+        EXPECT_FALSE(a.cal->session().edited());
+    }
+}
+
+// The timer's save meets another workstation's change to the box being typed:
+// its question is a real message box, which takes the focus from the box, and
+// the ticks go on under it; one question is asked, and the day is saved as
+// the user answered once it is.
+TEST_F(CalendarScreen, TheTimersQuestionAboutAnotherWorkstationsChangeIsAskedOnce)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    testing_support::ModalPrompt modal;
+    a.ws->state.prompt = &modal;
+    QApplication::setActiveWindow(a.mdi.get());
+    a.pick(day);
+    b.pick(day);
+    b.type(14, "Meet");
+    b.leave(14);
+    a.tick();
+    typeAtEnd(a.cal->txtCalendar[14], " XZ");
+    b.tick();
+    b.mdi->action("mnuUnlock")->trigger();
+    b.tick();
+    b.cal->txtCalendar[14]->moveCursor(QTextCursor::End);
+    b.type(14, " Y");
+    b.leave(14);
+    ASSERT_TRUE(b.column(day, "Select").isNull());
+
+    int under = 0;
+    modal.whileUp = [&] {
+        ++under;
+        a.tick();
+    };
+    modal.answers.push_back(ui::Answer::No);
+    a.tick(12);
+    EXPECT_EQ(modal.answered(), 1);
+    EXPECT_EQ(modal.deepest, 1);
+    EXPECT_EQ(under, 1);
+    ASSERT_EQ(modal.shown.size(), 1u);
+    EXPECT_TRUE(modal.shown.front().text.contains("\"Meet Y\"")) << modal.shown.front().text.toStdString();
+    EXPECT_TRUE(a.column(day, "Select").isNull());
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Meet Y"));
+    EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet Y");
+    EXPECT_FALSE(a.cal->session().edited());
+    a.ws->state.prompt = a.ws->prompt.get();
+}
+
+// The refresh rewrites the box the user is in (another workstation saved the
+// day); leaving it with nothing typed takes and saves nothing, says nothing,
+// whether the day is free or the other workstation has taken it since the tick.
+TEST_F(CalendarScreen, LeavingABoxTheRefreshRewroteWithNothingTypedDoesNothing)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    int n = 0;
+    for (const bool takenSince : {false, true}) {
+        SCOPED_TRACE(takenSince ? "BETA took the day after the tick" : "the day free");
+        const QDate d = day.addDays(++n);
+        a.pick(d);
+        b.pick(d);
+        focusInto(a.cal->txtCalendar[18]);
+        b.type(18, "Dentist");
+        b.leave(18);
+        a.tick();
+        ASSERT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
+        if (takenSince) b.type(30, "Call");
+        a.prompt().clear();
+        a.leave(18);
+        EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+        EXPECT_FALSE(a.cal->session().edited());
+        EXPECT_EQ(a.column(d, "Select").toString(), takenSince ? "BETA" : "");
+        if (takenSince) b.leave(30);
     }
 }

@@ -191,3 +191,63 @@ TEST_F(TwoWorkstations, ADayGivenBackOrDeletedDuringTheClaimIsTakenNotToldAsDele
         EXPECT_EQ(rowsOf(day), 1);
     }
 }
+
+// A save writes a box or the notes it changed only where the file still holds
+// what the edit read there, or already what it writes; otherwise it writes
+// nothing and names the clash, and the file keeps the other's value.
+TEST_F(TwoWorkstations, ABoxOrTheNotesChangedOnBothIsAClashAndNothingIsWritten)
+{
+    const SlotBox meet{"Meet", BoxHeight}, longer{"Meet", 2 * SlotTwips + 20}, y{"Meet Y", BoxHeight},
+        xz{"Meet XZ", BoxHeight}, none{};
+    const struct {
+        const char* what;
+        SlotBox read, stored, mine;
+        bool clash;
+    } boxes[] = {
+        {"changed here only", meet, meet, xz, false},
+        {"changed elsewhere only", meet, y, meet, false},
+        {"changed on both", meet, y, xz, true},
+        {"changed on both alike", meet, xz, xz, false},
+        {"stretched elsewhere, typed here", meet, longer, xz, true},
+        {"emptied elsewhere, typed here", meet, none, xz, true},
+        {"emptied here, changed elsewhere", meet, y, none, true},
+    };
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.what);
+        DayContent read, stored, mine;
+        read.boxes[14] = c.read;
+        stored.boxes[14] = c.stored;
+        mine.boxes[14] = c.mine;
+        read.notes = stored.notes = mine.notes = "n";
+        ASSERT_TRUE(b.claim(day));
+        ASSERT_TRUE(b.save(day, b.find(day)->content, stored));
+        ASSERT_TRUE(a.claim(day));
+        const auto saved = a.save(day, read, mine);
+        if (c.clash) {
+            EXPECT_EQ(saved.kind, DayStore::Outcome::ChangedMeanwhile);
+            EXPECT_EQ(saved.clashes, QList<int>{14});
+            EXPECT_EQ(saved.stored.boxes[14], c.stored);
+            EXPECT_EQ(a.find(day)->content.boxes[14], c.stored);
+            EXPECT_EQ(a.find(day)->select, "ALPHA");   // the lock stays with the edit
+            ASSERT_TRUE(a.save(day, stored, mine));   // once the edit has read the other's value
+        } else {
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved.stored.boxes[14], c.mine == c.read ? c.stored : c.mine);
+        }
+    }
+    // The notes the same way, named after every box.
+    DayContent read, stored, mine;
+    read.notes = "Forms";
+    stored = mine = read;
+    stored.notes += " Y";
+    mine.notes += " XZ";
+    stored.boxes[3] = {"there", BoxHeight};
+    mine.boxes[2] = mine.boxes[3] = {"here", BoxHeight};
+    ASSERT_TRUE(b.claim(day));
+    ASSERT_TRUE(b.save(day, b.find(day)->content, stored));
+    ASSERT_TRUE(a.claim(day));
+    const auto saved = a.save(day, read, mine);
+    EXPECT_EQ(saved.clashes, (QList<int>{3, DayStore::NotesPlace}));
+    EXPECT_EQ(a.find(day)->content.notes, "Forms Y");
+    EXPECT_TRUE(a.find(day)->content.boxes[2].text.isEmpty());   // nothing at all was written
+}

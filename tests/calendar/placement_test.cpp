@@ -160,12 +160,19 @@ TEST(CalendarViews, WeekMonthAndPrintout)
     // The printout's lines: the day's lines, then two empty lines before the notes.
     EXPECT_EQ(printoutText(PrintChoice::Day, w, m, "n"),
               "Wednesday 3/10/2004\n\n" + w.boxes[0] + "\n\nNotes: n");
-    EXPECT_EQ(printoutText(PrintChoice::Week, buildWeekView(QDate(2004, 3, 16), {}, {}), m, ""), "\nNotes: ");
+    // A day with nothing on it prints its heading, as a day and as one of the week's seven rows.
+    EXPECT_EQ(printoutText(PrintChoice::Day, buildWeekView(QDate(2004, 3, 11), days, {}), m, ""),
+              "Thursday 3/11/2004\n\n\n\nNotes: ");
+    EXPECT_EQ(printoutText(PrintChoice::Week, buildWeekView(QDate(2004, 3, 16), {}, {}), m, ""),
+              "Tuesday 3/16/2004\nWednesday 3/17/2004\nThursday 3/18/2004\nFriday 3/19/2004\n"
+              "Saturday 3/20/2004\nSunday 3/21/2004\nMonday 3/22/2004\n\nNotes: ");
     const QString month = printoutText(PrintChoice::Month, w, april, "");
     EXPECT_TRUE(month.startsWith("April-2002\n\nDay 3:  09:00 AM - 09:30 AM  W\nDay 10:  "));
-    // A week's days follow one another without an empty line between them.
+    // A week's days follow one another without an empty line between them, the free ones too.
     EXPECT_EQ(printoutText(PrintChoice::Week, w, m, ""),
-              "Wednesday 3/10/2004\n" + w.boxes[0] + "Monday 3/15/2004\n" + w.boxes[5] + "\nNotes: ");
+              "Wednesday 3/10/2004\n" + w.boxes[0] + "Thursday 3/11/2004\nFriday 3/12/2004\n"
+              "Saturday 3/13/2004\nSunday 3/14/2004\nMonday 3/15/2004\n" + w.boxes[5] +
+                  "Tuesday 3/16/2004\n\nNotes: ");
     EXPECT_FALSE(month.contains("Day 31"));
 }
 

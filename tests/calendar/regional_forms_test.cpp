@@ -142,9 +142,10 @@ TEST(RegionalForms, TimesAndDatesOfTheRoutineScreenTheListAndTheCalendar)
         ASSERT_TRUE(cal);
         cal->MonthView1->setSelectedDate(nextWeekday(2));
         QCoreApplication::processEvents();
-        // The Day tab's time labels read the same in every region.
-        EXPECT_EQ(cal->txtTime[14]->text(), " 07:00 AM");
-        EXPECT_EQ(cal->txtTime[27]->text(), " 01:30 PM");
+        // The Day tab's time labels read the region's clock, as the routine beside them does.
+        EXPECT_EQ(cal->txtTime[14]->text(), QString(" ") + x.seven);
+        EXPECT_EQ(cal->txtTime[27]->text(), QString(" ") + x.afternoon);
+        EXPECT_TRUE(cal->txtRoutine[27]->toPlainText().startsWith(cal->txtTime[27]->text().mid(1) + " - "));
         EXPECT_EQ(cal->txtRoutine[27]->toPlainText(),
                   QString(x.afternoon) + " - " + (x.locale.language() == QLocale::English &&
                                                           x.locale.territory() == QLocale::UnitedStates
