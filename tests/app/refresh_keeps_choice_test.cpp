@@ -1,18 +1,26 @@
 // A choice the next command uses outlives the screen's timed refresh, however
 // long the user waits before giving the command (the timer ticks are driven
 // here): on every list, the row highlighted for Go To and the rows ticked for
-// Delete; on every record screen, the report chosen for Print. The invoice
+// Delete; on every record screen, the report chosen for Print; on the
+// calendar, the day picked and the span chosen for Print. The invoice
 // screens' grey-cell rows for "-" are in tests/invoices.
 #include "app/MainMDI.h"
 #include "app/RecordScreen.h"
+#include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
+#include "calendar/frmCalendar.h"
 #include "grids/ListBrowser.h"
+#include "output/frmPrintPopup.h"
 #include "support/ProgramWindow.h"
 #include "support/RecordingServices.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QTableWidget>
 #include <QMdiArea>
 #include <QPushButton>
@@ -142,4 +150,76 @@ TEST(ChoiceSurvivesTheRefresh, EveryListKeepsItsHighlightedAndTickedRowsForItsCo
             << p.ws->prompt->texts().join(" / ").toStdString();
         EXPECT_FALSE(p.db().scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ?").arg(c.table), {ticked}).isValid());
     }
+}
+
+// Every record screen with a report list: the report chosen for Print is the
+// one Print asks for after the timed re-read.
+TEST(ChoiceSurvivesTheRefresh, EveryRecordScreenPrintsTheReportChosenBeforeTheReRead)
+{
+    for (const QString& screen : {s::frmMainScreen, s::frmInvoice, s::frmInvoiceArchive, s::frmExpenditures,
+                                  s::frmExpendituresArchive, s::frmAccounts}) {
+        SCOPED_TRACE(screen.toStdString());
+        Program p;
+        p.db().execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+        auto* record = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(screen));
+        ASSERT_NE(record, nullptr);
+        QCoreApplication::processEvents();
+        auto* picker = record->findChild<app::ReportPicker*>();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_GE(picker->rowCount(), 1);
+        // Another report than the first where there is one; the Main Screen's "Mailing Label" opens the label form instead.
+        int row = std::min(1, picker->rowCount() - 1);
+        if (picker->item(row, 0)->text() == "Mailing Label") row = 0;
+        picker->choose(row);
+        const QString chosen = picker->choice();
+        ASSERT_EQ(chosen, picker->item(row, 0)->text());
+        // What Print asks for: the report's layout, or what it tells.
+        const auto printAsks = [&] {
+            testing_support::RecordingServices& recorder = *p.ws->services;
+            recorder.reports.clear();
+            p.ws->prompt->clear();
+            app::ScreenServices* program = std::exchange(p.ws->state.services, &recorder);
+            record->cmdPrint_Click();
+            p.ws->state.services = program;
+            QStringList asked;
+            for (const app::ReportRequest& r : recorder.reports) asked << r.layoutPath;
+            return (asked + p.ws->prompt->texts()).join(" / ").toStdString();
+        };
+        const std::string before = printAsks();
+        if (picker->choicePrints() && QFileInfo::exists(picker->choiceFile()))
+            EXPECT_TRUE(QString::fromStdString(before).endsWith(chosen)) << before;
+        p.ticks(3);
+        EXPECT_EQ(picker->choice(), chosen);
+        EXPECT_EQ(printAsks(), before);
+    }
+}
+
+// The calendar: the day picked and the printout chosen (the week) are what
+// Print prints after its timer has ticked, as before.
+TEST(ChoiceSurvivesTheRefresh, TheCalendarPrintsTheDayAndTheSpanChosenBeforeItsTimerTicked)
+{
+    Program p;
+    auto* calendar = qobject_cast<calendar::frmCalendar*>(p.mdi->openScreen(s::frmCalendar));
+    ASSERT_NE(calendar, nullptr);
+    QCoreApplication::processEvents();
+    const QDate picked = calendar->pickedDate().addDays(9);
+    calendar->MonthView1->setSelectedDate(picked);   // a click on the day in the month calendar
+    calendar->MonthView1_DateClick(picked);
+    QTest::mouseClick(calendar->optWeek, Qt::LeftButton);
+    ASSERT_TRUE(calendar->optWeek->isChecked());
+    QString printed;
+    calendar->printDialogRunner = [&printed](output::frmPrintPopup& d) { printed = d.RichTextBox1->toPlainText(); };
+    calendar->cmdPrint_Click();
+    const QString before = printed;
+    ASSERT_FALSE(before.isEmpty());
+
+    for (int i = 0; i < 3; ++i) {
+        calendar->Timer1_Timer();
+        p.ticks(1);
+    }
+    EXPECT_EQ(calendar->pickedDate(), picked);
+    EXPECT_TRUE(calendar->optWeek->isChecked());
+    printed.clear();
+    calendar->cmdPrint_Click();
+    EXPECT_EQ(printed, before);
 }
