@@ -40,7 +40,7 @@ QStringList itemColumnNames(const QString& table)
 // numbers, so they can be put back over rows shown anew.
 struct GridPlace {
     int row = -1, column = -1;
-    std::vector<QRect> blocks;                                  // left = column, top = row
+    std::vector<QRect> blocks;   // left = column, top = row
 
     static GridPlace of(const QTableView* grid)
     {
