@@ -473,6 +473,17 @@ QHash<QWidget*, QVariant> RecordScreen::boxValues() const
     return values;
 }
 
+bool RecordScreen::lookupTyped() const
+{
+    if (mode != Mode::Lookup) return false;
+    const auto now = boxValues();
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto shown = shownBoxes_.constFind(it.key());
+        if (shown == shownBoxes_.constEnd() || *shown != it.value()) return true;
+    }
+    return false;
+}
+
 QStringList RecordScreen::ShowStoredRowKeepingTyped()
 {
     const data::Row before = rs_->storedRow();

@@ -212,10 +212,13 @@ public:
     virtual void cmdSave_Click() { SaveRecord(); }
     virtual void cmdPrint_Click() {}
     // Work that closing the screen would drop, which the closing question asks
-    // about: an add or an edit, and what a screen keeps unsaved beside its
-    // record (the Main Screen's My Settings not yet applied, the accounts
-    // screen's posting ticks not yet saved).
-    virtual bool workUnderWay() const { return mode == Mode::Add || mode == Mode::Edit; }
+    // about: an add or an edit, a lookup whose boxes hold typing (what the
+    // screen's Save writes from the lookup), and what a screen keeps unsaved
+    // beside its record (the Main Screen's My Settings not yet applied, the
+    // accounts screen's posting ticks not yet saved).
+    virtual bool workUnderWay() const { return mode == Mode::Add || mode == Mode::Edit || lookupTyped(); }
+    // A lookup under way with a box showing otherwise than the row was shown.
+    bool lookupTyped() const;
     // The question's Yes: the work saved through the screen's own Save (and
     // Apply). Where a save refuses it has said why, and the work stays under way.
     virtual void saveWorkUnderWay() { cmdSave_Click(); }

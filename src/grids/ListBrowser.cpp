@@ -683,7 +683,7 @@ bool ListBrowser::altKey(QChar letter)
 // --- multi-row commands ------------------------------------------------------------------------
 
 bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, const QString& question,
-                                    const QString& questionTitle)
+                                    const QString& questionTitle, ListEngine* acting)
 {
     if (!anyTicked) {
         DoPartialSql();
@@ -692,6 +692,18 @@ bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, c
     }
     if (!state().prompt->confirm(question, questionTitle)) {
         DoPartialSql();
+        return false;
+    }
+    // The question may have stood open while another workstation's Unlock All
+    // Records cleared the ticks: a command then finds nothing to act on, and
+    // a Yes that did nothing must not pass for one that did.
+    ListEngine& ticked = acting ? *acting : engine();
+    if (!ticked.anyTickLeft()) {
+        const int top = ticked.top();
+        ticked.ticksHandled(false);   // no tick of this workstation's is left to clear on closing
+        ticked.setTop(top);
+        DoPartialSql();
+        state().prompt->info(ListEngine::ticksClearedElsewhereText());
         return false;
     }
     return true;

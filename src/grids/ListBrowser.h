@@ -189,11 +189,14 @@ protected:
     void goesTo(const QString& label, const QString& tip);
     // A finished load: the layout is read and the first page filled.
     void load();
-    // The start of a screen's own command on the ticked rows: with none
-    // ticked the list runs again and `noneTicked` is shown; after any answer
-    // but Yes to the question the list runs again. Returns whether to go on.
+    // The start of a screen's own command on the ticked rows of `acting`'s
+    // table (none: the view in use): with none ticked the list runs again and
+    // `noneTicked` is shown; after any answer but Yes to the question the list
+    // runs again; after Yes with no tick left (cleared elsewhere meanwhile)
+    // the list runs again and the user is told nothing was done. Returns
+    // whether to go on.
     bool goAheadWithTicked(bool anyTicked, const QString& noneTicked, const QString& question,
-                           const QString& questionTitle);
+                           const QString& questionTitle, ListEngine* acting = nullptr);
     // After a command took `gone` rows away here: the open screens are told
     // what changed, so an entry screen reads its rows again at once rather
     // than finding its row gone as if another workstation had taken it.

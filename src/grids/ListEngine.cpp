@@ -360,12 +360,38 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
         rerun();
         return DeleteResult::Declined;
     }
+    if (!anyTickLeft()) {
+        marksSet_ = allMarked_ = false;
+        rerun();
+        showMessage(ticksClearedElsewhereText());
+        return DeleteResult::ClearedElsewhere;
+    }
     top_ = 0;
     c.act(marked);
     allMarked_ = false;
     marksSet_ = false;
     rerun();
     return DeleteResult::Deleted;
+}
+
+bool ListEngine::anyTickLeft()
+{
+    try {
+        return state_.gDatabase
+            ->scalar("SELECT 1 FROM " + data::quoteName(def_.table) + " WHERE [Select] = ? LIMIT 1", {state_.rowMark()})
+            .isValid();
+    } catch (const data::DbError&) {
+        // Safe: the command reads its ticked rows itself and tells the failure it meets there.
+        return true;
+    }
+}
+
+const QString& ListEngine::ticksClearedElsewhereText()
+{
+    static const QString text =
+        "Nothing was done: the ticks were cleared by another workstation (Unlock All Records) while the question "
+        "was open. Tick the rows again to go on.";
+    return text;
 }
 
 ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>& onRow)

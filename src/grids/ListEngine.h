@@ -119,7 +119,7 @@ public:
     QString sumText(const QString& column);
 
     // --- multi-row commands ------------------------------------------------------
-    enum class DeleteResult { NoneMarked, Declined, Deleted, Failed };
+    enum class DeleteResult { NoneMarked, Declined, Deleted, Failed, ClearedElsewhere };
     // Deletes the rows ticked here after the question; `onRow` sees the count fall.
     DeleteResult deleteMarked(const std::function<void(int remaining)>& onRow = {});
     // A command on the rows ticked here: with none, the list runs again and
@@ -133,7 +133,16 @@ public:
         QString question, questionTitle;
         std::function<void(const std::vector<data::Row>& markedIndexes)> act;
     };
+    // When no tick of this workstation is left in the table once the user has
+    // said Yes (another workstation's Unlock All Records cleared them while
+    // the question was open), nothing is done, the list runs again and
+    // `ticksClearedElsewhereText` is shown (ClearedElsewhere).
     DeleteResult onMarked(const MarkedCommand& c);
+    // Whether this workstation has a tick left in the list's table. A read
+    // the file refuses counts as ticks left: the command then reads its
+    // ticked rows itself and tells the failure it meets.
+    bool anyTickLeft();
+    static const QString& ticksClearedElsewhereText();
     int deletedCount() const { return deleted_; }
     // A screen's own command on the ticked rows (a delete with balance
     // corrections, an archive move) has run: the list starts at its first

@@ -257,7 +257,7 @@ void GridInvoice::onTicked(const Texts& t, int target, const std::function<Ticke
         state().prompt->error("An error has been encountered, please try again", kErrorTitle);
         return;
     }
-    if (!goAheadWithTicked(any, t.noneTicked, t.question, t.questionTitle)) return;
+    if (!goAheadWithTicked(any, t.noneTicked, t.question, t.questionTitle, &acting)) return;
     TickedResult r;
     {
         ui::Hourglass h;

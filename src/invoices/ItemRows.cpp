@@ -16,6 +16,17 @@ void ItemRows::show(std::vector<ItemRow> rows)
     endResetModel();
 }
 
+bool ItemRows::showAgain(std::vector<ItemRow> rows)
+{
+    if (rows.size() != rows_.size()) {
+        show(std::move(rows));
+        return false;
+    }
+    rows_ = std::move(rows);
+    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return true;
+}
+
 std::vector<ItemLine> ItemRows::lines() const { return linesOf(rows_); }
 
 std::vector<ItemLine> ItemRows::linesWith(int row, int column, const QString& typed) const

@@ -41,6 +41,10 @@ public:
     std::function<bool(int row, int column, const QString& typed)> accepts;
 
     void show(std::vector<ItemRow> rows);
+    // The same invoice's rows read again: as many rows as shown are written
+    // in place, so the grid keeps its current cell, its selection and where
+    // a Shift-extension starts; true then. Otherwise they are shown anew.
+    bool showAgain(std::vector<ItemRow> rows);
     void clear() { show({}); }
     const std::vector<ItemRow>& rows() const { return rows_; }
     // The rows' values as the posting writes them: a price cell emptied by typing as 0.

@@ -159,7 +159,6 @@ void frmInvoice::FillTxtBoxes()
 
 void frmInvoice::RefreshTxtBoxes()
 {
-    const QModelIndex current = MSFlexGrid1->currentIndex();
     const int top = MSFlexGrid1->verticalScrollBar()->value();
     if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
     // The same display; a control whose text already matches is not rewritten
@@ -174,9 +173,7 @@ void frmInvoice::RefreshTxtBoxes()
     QWidget* focus = QApplication::focusWidget();
     const bool editing = focus && focus != MSFlexGrid1 && MSFlexGrid1->isAncestorOf(focus);
     if (!editing) {
-        UpdateGrid();
-        if (current.row() >= 0 && current.row() < items_->rowCount())
-            MSFlexGrid1->setCurrentIndex(items_->index(current.row(), current.column()));
+        UpdateGrid(ItemsRead::Again);   // the current cell and the chosen rows kept
         MSFlexGrid1->verticalScrollBar()->setValue(top);
     }
     RestoreButtons();
@@ -497,7 +494,14 @@ bool frmInvoice::GoToWaiting() const { return (state_.*config_.goTo).has_value()
 void frmInvoice::ShowOnFront()
 {
     const std::optional<app::GoToInvoice> request = std::exchange(state_.*config_.goTo, std::nullopt);
-    showOnActivation(request ? std::optional<qint64>(request->invoiceIndex) : std::nullopt);
+    std::optional<qint64> shown = request ? std::optional<qint64>(request->invoiceIndex) : std::nullopt;
+    // Without a request the screen comes back on the invoice the user left,
+    // read again (the first only when it is gone): coming back on the first
+    // invoice, the user's next key went into an invoice they had not chosen,
+    // one they took for the invoice left (a refused key on an invoice held
+    // elsewhere, then another screen and back, started an edit of the first).
+    if (!request && shownIndex_ != 0 && store_.invoiceExists(shownIndex_)) shown = shownIndex_;
+    showOnActivation(shown);
     // The counting run's invoice enters Add mode as it stands (items that could not be read are
     // read again before its save writes any); never another invoice in its place.
     if (request && request->counted && addsRows && shownIndex_ == request->invoiceIndex) {

@@ -182,8 +182,12 @@ private:
 
     // The items (frmInvoiceItems.cpp): the grid over its model of item rows.
     void useItemRows();
+    // How the items are read into the grid: as another invoice's (or after the
+    // user's own change), or the same invoice's again (the timed re-read),
+    // which keeps the current cell, the chosen rows and the scroll.
+    enum class ItemsRead { Anew, Again };
     // Reads the shown invoice's items into the grid; false (the user told) when they cannot be read.
-    bool UpdateGrid();
+    bool UpdateGrid(ItemsRead how = ItemsRead::Anew);
     void SetColumns();
     // The grid's word on a text typed into a cell (see ItemRows::accepts).
     bool itemTyped(int row, int col, const QString& typed);

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QRect>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -34,6 +35,40 @@ QStringList itemColumnNames(const QString& table)
     return names;
 }
 
+// Where the user stands in the item grid: the current cell and the chosen
+// cells (a row chosen by its grey cell, or a Shift-extended block), as
+// numbers, so they can be put back over rows shown anew.
+struct GridPlace {
+    int row = -1, column = -1;
+    std::vector<QRect> blocks;   // left = column, top = row
+
+    static GridPlace of(const QTableView* grid)
+    {
+        GridPlace p;
+        const QModelIndex cur = grid->currentIndex();
+        if (cur.isValid()) p.row = cur.row(), p.column = cur.column();
+        for (const QItemSelectionRange& r : grid->selectionModel()->selection())
+            p.blocks.push_back(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom())));
+        return p;
+    }
+
+    // Puts the place back over the rows the grid holds now; a row gone takes nothing.
+    void putBack(QTableView* grid) const
+    {
+        QAbstractItemModel* m = grid->model();
+        const int rows = m->rowCount();
+        // Standing on the cell opens no editor: the user has not come to it.
+        const QAbstractItemView::EditTriggers triggers = grid->editTriggers();
+        grid->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+        if (row >= 0 && row < rows) grid->selectionModel()->setCurrentIndex(m->index(row, column), QItemSelectionModel::NoUpdate);
+        QItemSelection chosenNow;
+        for (const QRect& b : blocks)
+            if (b.top() < rows) chosenNow.select(m->index(b.top(), b.left()), m->index(std::min(b.bottom(), rows - 1), b.right()));
+        grid->selectionModel()->select(chosenNow, QItemSelectionModel::ClearAndSelect);
+        grid->setEditTriggers(triggers);
+    }
+};
+
 } // namespace
 
 void frmInvoice::useItemRows()
@@ -54,7 +89,7 @@ void frmInvoice::useItemRows()
 
 std::vector<ItemLine> frmInvoice::gridLines() const { return items_->lines(); }
 
-bool frmInvoice::UpdateGrid()
+bool frmInvoice::UpdateGrid(ItemsRead how)
 {
     Filling f(*this);
     // The user in the grid (a message may be up over the screen) stays in
@@ -90,6 +125,15 @@ bool frmInvoice::UpdateGrid()
             tellFailure(e);
             return false;
         }
+    }
+    if (how == ItemsRead::Again) {
+        // The timed re-read: a row the user chose by its grey cell (or a
+        // Shift-extended block) is what "-" removes next, so it stays chosen,
+        // and so does the cell stood on, as the grid shows them.
+        const GridPlace place = GridPlace::of(MSFlexGrid1);
+        if (!items_->showAgain(std::move(rows))) place.putBack(MSFlexGrid1);
+        SetColumns();
+        return true;
     }
     items_->show(std::move(rows));
     SetColumns();

@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -457,12 +460,55 @@ QString firstPosted(QWidget* screen)
     return v->gridText(1, int(v->headerTexts().indexOf("Posted")));
 }
 
+// Types `text` at the end of the name box (an editable list or a box) of that
+// name, which starts a lookup: the screen's caption then reads "Edit/Lookup".
+std::function<void(QWidget*)> lookingUp(const char* box, const char* text)
+{
+    return [box, text](QWidget* w) {
+        QWidget* b = w->findChild<QWidget*>(box);
+        ASSERT_NE(b, nullptr) << box;
+        b->setFocus(Qt::TabFocusReason);
+        QLineEdit* line = qobject_cast<QLineEdit*>(b);
+        if (auto* list = qobject_cast<QComboBox*>(b)) line = list->lineEdit();
+        ASSERT_NE(line, nullptr) << box;
+        line->end(false);
+        QTest::keyClicks(line, text);
+        auto* screen = static_cast<app::RecordScreen*>(w);
+        ASSERT_EQ(screen->mode, app::Mode::Lookup);
+        ASSERT_EQ(screen->lblStatus()->text(), "Edit/Lookup");
+    };
+}
+
+// What the name box (an editable list or a box) of that name shows.
+std::function<QString(QWidget*)> nameIn(const char* box)
+{
+    return [box](QWidget* screen) {
+        QWidget* b = screen->findChild<QWidget*>(box);
+        if (auto* list = qobject_cast<QComboBox*>(b)) return list->currentText();
+        return boxText(b);
+    };
+}
+
+std::vector<Typed> lookups()
+{
+    return {
+        {"a client name looked up", s::frmMainScreen, "Main Screen", 2, lookingUp("cboClientName", "Co"),
+         nameIn("cboClientName"), "AcmeCo"},
+        {"an expenditure description looked up", s::frmExpenditures, "Expenditures Entry", -1,
+         lookingUp("txtDescription", "s"), nameIn("txtDescription"), "Papers"},
+        {"an archived expenditure description looked up", s::frmExpendituresArchive, "Expenditures Archive Entry", -1,
+         lookingUp("txtDescription", "s"), nameIn("txtDescription"), "Inks"},
+        {"a routine's event looked up", s::frmRoutines, "Routine Event Scheduler", -1, lookingUp("cboEvent", "ing"),
+         nameIn("cboEvent"), "Walking"},
+    };
+}
+
 std::vector<Typed> typedWork()
 {
     const auto typing = [](const char* box, const char* text) {
         return [box, text](QWidget* w) { typeInto(w, box, text); };
     };
-    return {
+    std::vector<Typed> work = {
         {"a client edit", s::frmMainScreen, "Main Screen", 2, typing("txtCity", " North"), shownIn("txtCity"),
          "Derby North"},
         {"My Settings not applied", s::frmMainScreen, "Main Screen", 3, typing("txtMyCity", "Dayton"),
@@ -493,6 +539,8 @@ std::vector<Typed> typedWork()
          },
          shownIn("chkTuesday"), "ticked"},
     };
+    for (Typed& t : lookups()) work.push_back(std::move(t));
+    return work;
 }
 
 // The ways work ends without the user's own Save or Cancel.
@@ -501,13 +549,14 @@ enum class Way {
     TabChange,
     TimedReRead,
     CloseBox,
+    CtrlF4,
     CalendarToFront,
     ProgramExit,
     RestoreScreenSizes,
     Compaction
 };
 const char* const kWays[] = {"leaving for another screen and coming back", "a click on another tab",
-                             "the timed re-read", "the screen's close box",
+                             "the timed re-read", "the screen's close box", "Ctrl+F4",
                              "the calendar coming to the front (it closes the routine screen)", "File, Exit",
                              "Restore Default Screen Sizes", "Compact/Repair Database"};
 
@@ -551,6 +600,10 @@ void endBy(Program& p, QWidget* screen, const Typed& t, Way way)
         break;
     case Way::CloseBox:
         screen->parentWidget()->close();
+        break;
+    case Way::CtrlF4:
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
         break;
     case Way::CalendarToFront:
         // The user opens the routine screen from the calendar and goes back to it.
@@ -621,8 +674,8 @@ void keptOrAsked(const Typed& t, Way way)
 TEST(TheRule, EveryWayWorkEndsKeepsWhatWasTypedOrAsks)
 {
     for (const Typed& t : typedWork())
-        for (Way way : {Way::LeaveAndComeBack, Way::TabChange, Way::TimedReRead, Way::CloseBox, Way::CalendarToFront,
-                        Way::ProgramExit, Way::RestoreScreenSizes, Way::Compaction}) {
+        for (Way way : {Way::LeaveAndComeBack, Way::TabChange, Way::TimedReRead, Way::CloseBox, Way::CtrlF4,
+                        Way::CalendarToFront, Way::ProgramExit, Way::RestoreScreenSizes, Way::Compaction}) {
             if (way == Way::TabChange && t.tab < 0) continue;
             if (way == Way::CalendarToFront && t.screen != s::frmRoutines) continue;
             SCOPED_TRACE(std::string(t.what) + ", " + kWays[int(way)]);
@@ -727,4 +780,61 @@ TEST(TheRule, MySettingsNotAppliedIsAskedAboutAndDoneAsAnswered)
                 EXPECT_FALSE(p.mdi->isVisible());
             }
         }
+}
+
+// A lookup's typing is asked about as an edit's is when its screen or the
+// program closes: Yes does what the screen's Save does from the lookup (the
+// same rows stored as a Save pressed there), No drops the typing and stores
+// nothing.
+TEST(TheRule, ALookupWithTypedTextIsSavedAsFromTheLookupOrDropped)
+{
+    // What the file holds of every row of the work's table.
+    const auto rowsOf = [](const Program& p, const QString& table) {
+        QStringList rows;
+        const auto db = data::Database::open(p.env.dbPath(), false);
+        for (const data::Row& r : db->rows("SELECT * FROM " + table + " ORDER BY [Index]")) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            rows << cells.join('|');
+        }
+        return rows.join('\n').toStdString();
+    };
+    const std::map<QString, QString> tables = {{s::frmMainScreen, "Clients"},
+                                               {s::frmExpenditures, "Expenditures"},
+                                               {s::frmExpendituresArchive, "ExpendituresArchive"},
+                                               {s::frmRoutines, "Routines"}};
+    for (const Typed& t : lookups()) {
+        const QString table = tables.at(t.screen);
+        // What Save pressed in the lookup stores.
+        std::string savedThere, untouched;
+        {
+            Program p;
+            untouched = rowsOf(p, table);
+            auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(t.screen));
+            ASSERT_NE(screen, nullptr);
+            if (t.tab >= 0) clickTab(screen, t.tab);
+            t.start(screen);
+            screen->cmdSave_Click();
+            ASSERT_EQ(screen->mode, app::Mode::Browse) << p.ws->prompt->texts().join('|').toStdString();
+            savedThere = rowsOf(p, table);
+            ASSERT_NE(savedThere, untouched) << t.what;
+        }
+        for (const ui::Answer answer : {ui::Answer::Yes, ui::Answer::No})
+            for (const Way way : {Way::CloseBox, Way::ProgramExit}) {
+                SCOPED_TRACE(std::string(t.what) + ", " + kWays[int(way)] + (answer == ui::Answer::Yes ? ", Yes" : ", No"));
+                Program p;
+                auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(t.screen));
+                ASSERT_NE(screen, nullptr);
+                if (t.tab >= 0) clickTab(screen, t.tab);
+                t.start(screen);
+                p.ws->prompt->clear();
+                p.ws->prompt->answers.push_back(answer);
+                endBy(p, screen, t, way);
+                ASSERT_FALSE(p.ws->prompt->shown.empty());
+                EXPECT_EQ(p.ws->prompt->shown.front().text, QString("Save the changes to %1 before closing?").arg(t.shownAs));
+                if (way == Way::CloseBox) EXPECT_FALSE(p.mdi->screens().isOpen(t.screen));
+                else EXPECT_FALSE(p.mdi->isVisible());
+                EXPECT_EQ(rowsOf(p, table), answer == ui::Answer::Yes ? savedThere : untouched);
+            }
+    }
 }

@@ -28,6 +28,8 @@ const char* const kRows[] = {
     "VALUES ('Bank', 'Checking', 0, 'First Bank', '2 High St', 'Derby')",
     "INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, [Check No], [Receipt No], Remarks, "
     "Posted) VALUES ('Supplies', '2024-05-01', 'Bank', 'Paper', 100000, '100', 'R1', 'first', 'NO')",
+    "INSERT INTO ExpendituresArchive (Category, [Date], Account, Description, Cost, Remarks, Posted) "
+    "VALUES ('Supplies', '2023-05-01', 'Bank', 'Ink', 20, 'old', 'NO')",
 };
 
 struct Desk : testing_support::ProgramWindow {
@@ -115,5 +117,54 @@ TEST(ScreenKeys, CloseAndMoveBetweenScreensOnEveryDesktop)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(d.frame(s::frmAccounts), nullptr);
         EXPECT_EQ(d.ws->prompt->texts().join('|').toStdString(), "");
+    }
+}
+
+// With three screens open, each key brings a named one: Ctrl+F6 the next in
+// the order the screens were opened, as Ctrl+Tab does; Ctrl+Shift+F6 the one
+// before, as Ctrl+Shift+Tab does.
+TEST(ScreenKeys, F6BringsTheNextScreenAndShiftF6TheOneBeforeAsCtrlTabDoes)
+{
+    for (const testing_support::KeyScheme& desktop : testing_support::desktopKeySchemes()) {
+        SCOPED_TRACE(desktop.desktop);
+        testing_support::KeySchemeScope scheme(desktop.scheme);
+        Desk d;
+        d.open("mnuAccounts", s::frmAccounts, "txtStreet");
+        d.open("mnuExpenditures", s::frmExpenditures, "txtRemarks");
+        d.open("mnuExpendituresArchive", s::frmExpendituresArchive, "txtRemarks");
+        QMdiSubWindow* accounts = d.frame(s::frmAccounts);
+        QMdiSubWindow* expenditures = d.frame(s::frmExpenditures);
+        QMdiSubWindow* archive = d.frame(s::frmExpendituresArchive);
+        ASSERT_EQ(d.front(), archive);
+        const auto name = [](QMdiSubWindow* w) { return w ? w->widget()->objectName().toStdString() : std::string("none"); };
+
+        // Back through them, then forward again.
+        d.press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(name(d.front()), name(expenditures));
+        d.press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(name(d.front()), name(accounts));
+        d.press(Qt::Key_F6, Qt::ControlModifier);
+        EXPECT_EQ(name(d.front()), name(expenditures));
+        d.press(Qt::Key_F6, Qt::ControlModifier);
+        EXPECT_EQ(name(d.front()), name(archive));
+
+        // From the last screen opened each key brings what its Tab twin brings.
+        ASSERT_EQ(d.front(), archive);
+        d.press(Qt::Key_Tab, Qt::ControlModifier);
+        QMdiSubWindow* tabNext = d.front();
+        EXPECT_NE(tabNext, archive);
+        d.press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(d.front(), archive);
+        d.press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QMdiSubWindow* tabBefore = d.front();
+        EXPECT_EQ(name(tabBefore), name(expenditures));
+        d.press(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(d.front(), archive);
+        d.press(Qt::Key_F6, Qt::ControlModifier);
+        EXPECT_EQ(name(d.front()), name(tabNext));
+        d.press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(name(d.front()), name(archive));
+        d.press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(name(d.front()), name(tabBefore));
     }
 }

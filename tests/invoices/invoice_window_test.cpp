@@ -449,13 +449,13 @@ TEST(InvoiceWindow, TheItemsGridsLastColumnStandsClearOfItsScrollBar)
         bool barShown;
         int unitPriceTwips;
     } cases[] = {{0, false, 1500}, {1, false, 1500}, {12, true, 1240}, {16, true, 1240}};
+    QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
+    InvoiceWindow::settle();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.items);
         w.db().execute("DELETE FROM InvoiceItems");
         for (int i = 0; i < c.items; ++i) insertItem(w.db(), w.invoices[1], QString("A%1").arg(i), "10", "5");
-        w.leaveAndComeBack();
-        QTest::mouseClick(w.s->cmdFindNext, Qt::LeftButton);
-        InvoiceWindow::settle();
+        w.leaveAndComeBack();   // the invoice left, its items read again
         ASSERT_EQ(w.s->shownIndex(), w.invoices[1]);
         QTableView* g = w.grid();
         ASSERT_EQ(g->model()->rowCount(), c.items);

@@ -1,0 +1,225 @@
+// A choice the next command uses outlives the screen's timed refresh, however
+// long the user waits before giving the command (the timer ticks are driven
+// here): on every list, the row highlighted for Go To and the rows ticked for
+// Delete; on every record screen, the report chosen for Print; on the
+// calendar, the day picked and the span chosen for Print. The invoice
+// screens' grey-cell rows for "-" are in tests/invoices.
+#include "app/MainMDI.h"
+#include "app/RecordScreen.h"
+#include "app/ReportPicker.h"
+#include "app/ScreenNames.h"
+#include "calendar/frmCalendar.h"
+#include "grids/ListBrowser.h"
+#include "output/frmPrintPopup.h"
+#include "support/ProgramWindow.h"
+#include "support/RecordingServices.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTableWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace s = app::screens;
+
+const char* const kRows[] = {
+    "INSERT INTO Clients ([Client Name], City, Balance) VALUES ('Acme', 'Derby', 0)",
+    "INSERT INTO Clients ([Client Name], City, Balance) VALUES ('Baker', 'Leeds', 0)",
+    "INSERT INTO Clients ([Client Name], City, Balance) VALUES ('Cole', 'York', 0)",
+    "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], SubTotal, [Current Balance]) "
+    "VALUES ('00001', '2024-03-01', 'Acme', 0, 0)",
+    "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], SubTotal, [Current Balance]) "
+    "VALUES ('00002', '2024-03-02', 'Baker', 0, 0)",
+    "INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], SubTotal, [Current Balance]) "
+    "VALUES ('00003', '2024-03-03', 'Cole', 0, 0)",
+    "INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], SubTotal) "
+    "VALUES ('A-1', '2023-03-01', 'Acme', 0)",
+    "INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], SubTotal) "
+    "VALUES ('A-2', '2023-03-02', 'Baker', 0)",
+    "INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], SubTotal) "
+    "VALUES ('A-3', '2023-03-03', 'Cole', 0)",
+    "INSERT INTO Expenditures (Category, [Date], Description, Cost, Posted) VALUES ('Supplies', '2024-05-01', 'Paper', 1, 'NO')",
+    "INSERT INTO Expenditures (Category, [Date], Description, Cost, Posted) VALUES ('Supplies', '2024-05-02', 'Toner', 2, 'NO')",
+    "INSERT INTO Expenditures (Category, [Date], Description, Cost, Posted) VALUES ('Supplies', '2024-05-03', 'Ink', 3, 'NO')",
+    "INSERT INTO ExpendituresArchive (Category, [Date], Description, Cost, Posted) "
+    "VALUES ('Supplies', '2023-05-01', 'Paper', 1, 'NO')",
+    "INSERT INTO ExpendituresArchive (Category, [Date], Description, Cost, Posted) "
+    "VALUES ('Supplies', '2023-05-02', 'Toner', 2, 'NO')",
+    "INSERT INTO ExpendituresArchive (Category, [Date], Description, Cost, Posted) "
+    "VALUES ('Supplies', '2023-05-03', 'Ink', 3, 'NO')",
+    "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')",
+    "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Swim', '08:00 AM', '1.0 Hours', 'T')",
+    "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Read', '09:00 AM', '1.0 Hours', 'W')",
+};
+
+struct Program : testing_support::ProgramWindow {
+    Program() : ProgramWindow({std::begin(kRows), std::end(kRows)}) { QCoreApplication::processEvents(); }
+    data::Database& db() { return *ws->state.gDatabase; }
+    // Every timer of the program ticks: the main window's, the lists' pollers, the record screens' re-reads.
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            mdi->Timer1_Timer();
+            for (const QString& name : mdi->screens().openScreens()) {
+                QWidget* w = mdi->screens().screen(name);
+                if (auto* list = qobject_cast<grids::ListBrowser*>(w)) list->Timer1_Timer();
+                if (auto* record = qobject_cast<app::RecordScreen*>(w)) record->TimerTick();
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+} // namespace
+
+TEST(ChoiceSurvivesTheRefresh, EveryListKeepsItsHighlightedAndTickedRowsForItsCommands)
+{
+    struct Case {
+        QString list, entry;
+        const char* table;
+    };
+    const Case cases[] = {
+        {s::GridClients, s::frmMainScreen, "Clients"},
+        {s::GridInvoice, s::frmInvoice, "Invoices"},
+        {s::GridInvoiceArch, s::frmInvoiceArchive, "InvoicesArchive"},
+        {s::GridExpenditures, s::frmExpenditures, "Expenditures"},
+        {s::GridExpendituresArch, s::frmExpendituresArchive, "ExpendituresArchive"},
+        {s::GridRoutines, s::frmRoutines, "Routines"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        Program p;
+        auto* list = qobject_cast<grids::ListBrowser*>(p.mdi->openScreen(c.list));
+        ASSERT_NE(list, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_GE(list->gridRows(), 4);
+        const QString ticked = list->gridText(1, 1).trimmed(), highlighted = list->gridText(3, 1).trimmed();
+        list->MSFlexGrid1_Click(1, 0);   // ticked
+        {   // highlighted by a click on the row, as the user does
+            QTableWidget* g = list->MSFlexGrid1;
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 2)).center());
+        }
+        const QModelIndexList highlight = list->MSFlexGrid1->selectionModel()->selectedIndexes();
+        ASSERT_FALSE(highlight.isEmpty());
+        p.ticks(3);
+
+        EXPECT_EQ(list->currentRow(), 3);
+        EXPECT_EQ(list->MSFlexGrid1->selectionModel()->selectedIndexes(), highlight);
+        EXPECT_EQ(p.db().scalar(QString("SELECT [Index] FROM %1 WHERE [Select] IS NOT NULL").arg(c.table)).toString(),
+                  ticked);
+
+        // Go To asks for the highlighted row, and the entry screen shows it.
+        if (c.entry == s::frmMainScreen) {
+            // The request handed to the Main Screen, as the program hands it.
+            testing_support::RecordingServices& recorder = *p.ws->services;
+            recorder.available = QStringList{s::frmMainScreen};
+            app::ScreenServices* program = std::exchange(p.ws->state.services, &recorder);
+            list->cmdGoTo->click();
+            p.ws->state.services = program;
+            ASSERT_EQ(recorder.screens.size(), 1u);
+            const auto* asked = std::get_if<app::GoToClient>(&recorder.screens.front().second);
+            ASSERT_NE(asked, nullptr);
+            EXPECT_EQ(QString::number(asked->clientIndex), highlighted);
+        } else {
+            list->cmdGoTo->click();
+            auto* entry = qobject_cast<app::RecordScreen*>(p.mdi->screen(c.entry));
+            ASSERT_NE(entry, nullptr);
+            QTest::qWaitFor([&] { return QString::number(entry->shownIndex()) == highlighted; });
+            EXPECT_EQ(QString::number(entry->shownIndex()), highlighted);
+        }
+
+        // Back at the list after more ticks, Delete takes the ticked row and no other.
+        p.mdi->openScreen(c.list);
+        QCoreApplication::processEvents();
+        p.ticks(2);
+        const int before = p.db().scalar(QString("SELECT COUNT(*) FROM %1").arg(c.table)).toInt();
+        p.ws->prompt->clear();
+        p.ws->prompt->answers = {ui::Answer::Yes, ui::Answer::No};
+        list->cmdDelete->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.db().scalar(QString("SELECT COUNT(*) FROM %1").arg(c.table)).toInt(), before - 1)
+            << p.ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_FALSE(p.db().scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ?").arg(c.table), {ticked}).isValid());
+    }
+}
+
+// Every record screen with a report list: the report chosen for Print is the
+// one Print asks for after the timed re-read.
+TEST(ChoiceSurvivesTheRefresh, EveryRecordScreenPrintsTheReportChosenBeforeTheReRead)
+{
+    for (const QString& screen : {s::frmMainScreen, s::frmInvoice, s::frmInvoiceArchive, s::frmExpenditures,
+                                  s::frmExpendituresArchive, s::frmAccounts}) {
+        SCOPED_TRACE(screen.toStdString());
+        Program p;
+        p.db().execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+        auto* record = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(screen));
+        ASSERT_NE(record, nullptr);
+        QCoreApplication::processEvents();
+        auto* picker = record->findChild<app::ReportPicker*>();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_GE(picker->rowCount(), 1);
+        // Another report than the first where there is one; the Main Screen's "Mailing Label" opens the label form instead.
+        int row = std::min(1, picker->rowCount() - 1);
+        if (picker->item(row, 0)->text() == "Mailing Label") row = 0;
+        picker->choose(row);
+        const QString chosen = picker->choice();
+        ASSERT_EQ(chosen, picker->item(row, 0)->text());
+        // What Print asks for: the report's layout, or what it tells.
+        const auto printAsks = [&] {
+            testing_support::RecordingServices& recorder = *p.ws->services;
+            recorder.reports.clear();
+            p.ws->prompt->clear();
+            app::ScreenServices* program = std::exchange(p.ws->state.services, &recorder);
+            record->cmdPrint_Click();
+            p.ws->state.services = program;
+            QStringList asked;
+            for (const app::ReportRequest& r : recorder.reports) asked << r.layoutPath;
+            return (asked + p.ws->prompt->texts()).join(" / ").toStdString();
+        };
+        const std::string before = printAsks();
+        if (picker->choicePrints() && QFileInfo::exists(picker->choiceFile()))
+            EXPECT_TRUE(QString::fromStdString(before).endsWith(chosen)) << before;
+        p.ticks(3);
+        EXPECT_EQ(picker->choice(), chosen);
+        EXPECT_EQ(printAsks(), before);
+    }
+}
+
+// The calendar: the day picked and the printout chosen (the week) are what
+// Print prints after its timer has ticked, as before.
+TEST(ChoiceSurvivesTheRefresh, TheCalendarPrintsTheDayAndTheSpanChosenBeforeItsTimerTicked)
+{
+    Program p;
+    auto* calendar = qobject_cast<calendar::frmCalendar*>(p.mdi->openScreen(s::frmCalendar));
+    ASSERT_NE(calendar, nullptr);
+    QCoreApplication::processEvents();
+    const QDate picked = calendar->pickedDate().addDays(9);
+    calendar->MonthView1->setSelectedDate(picked);   // a click on the day in the month calendar
+    calendar->MonthView1_DateClick(picked);
+    QTest::mouseClick(calendar->optWeek, Qt::LeftButton);
+    ASSERT_TRUE(calendar->optWeek->isChecked());
+    QString printed;
+    calendar->printDialogRunner = [&printed](output::frmPrintPopup& d) { printed = d.RichTextBox1->toPlainText(); };
+    calendar->cmdPrint_Click();
+    const QString before = printed;
+    ASSERT_FALSE(before.isEmpty());
+
+    for (int i = 0; i < 3; ++i) {
+        calendar->Timer1_Timer();
+        p.ticks(1);
+    }
+    EXPECT_EQ(calendar->pickedDate(), picked);
+    EXPECT_TRUE(calendar->optWeek->isChecked());
+    printed.clear();
+    calendar->cmdPrint_Click();
+    EXPECT_EQ(printed, before);
+}

@@ -1,0 +1,134 @@
+// The item rows the user chose on either invoice screen (by the grey cell, or a
+// block extended with Shift) are what "-" removes, however long the user takes:
+// the timed re-read of the invoice keeps them chosen, and the cell stood on,
+// also when another workstation changed, added or removed an item meanwhile.
+#include "InvoiceWindowFixture.h"
+#include "invoices/ItemGridKeys.h"
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace invoice_test;
+
+namespace {
+
+// One invoice of four items A1..A4 on the screen named, opened in the main window.
+struct ChosenItemsWindow : InvoiceWindowFixture {
+    bool archive = false;
+    qint64 invoice = 0;
+
+    explicit ChosenItemsWindow(const QString& screen) : archive(screen == app::screens::frmInvoiceArchive)
+    {
+        data::Database& d = db();
+        addClient(d, "Acme", m("0"));
+        if (archive) {
+            d.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], SubTotal) "
+                      "VALUES ('00001', '2024-03-01', 'Acme', ?)",
+                      {m("10")});
+            invoice = d.lastInsertId();
+        } else {
+            invoice = insertInvoice(d, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
+        }
+        for (const char* id : {"A1", "A2", "A3", "A4"}) addItem(id);
+        open(screen);
+    }
+    QString items() const { return archive ? "InvoiceItemsArchive" : "InvoiceItems"; }
+    void addItem(const QString& id)
+    {
+        if (archive) insertArchivedItem(db(), invoice, id, "2.50");
+        else insertItem(db(), invoice, id, "2.50", "0");
+    }
+    // A click on the grey cell of item `row`, with Shift to extend the block chosen.
+    void clickGreyCell(int row, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods,
+                          grid()->visualRect(grid()->model()->index(row, invoices::kSelectorColumn)).center());
+        settle();
+    }
+    // The Item IDs the grid shows, top to bottom.
+    QString shownIds()
+    {
+        QStringList ids;
+        for (int r = 0; r < grid()->model()->rowCount(); ++r) ids << cellShown(grid(), r, invoices::kItemIdColumn);
+        return ids.join(",");
+    }
+    // The item rows chosen whole, top to bottom.
+    QString chosenIds()
+    {
+        QStringList ids;
+        for (int r = 0; r < grid()->model()->rowCount(); ++r)
+            if (grid()->selectionModel()->isRowSelected(r, QModelIndex())) ids << cellShown(grid(), r, invoices::kItemIdColumn);
+        return ids.join(",");
+    }
+};
+
+} // namespace
+
+TEST(ChosenItems, TheTimedReReadKeepsTheRowsChosenForMinusOnBothInvoiceScreens)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks;   // grey cells clicked, in order
+        // Another workstation's saved change to the items while the user waits (none: "").
+        const char* elsewhere;
+        const char* chosen;   // the rows chosen after the re-read
+        const char* left;     // the items "-" leaves
+    };
+    const Case cases[] = {
+        {"one row", {{1, {}}}, "", "A2", "A1,A3,A4"},
+        {"a block extended with Shift", {{1, {}}, {2, Qt::ShiftModifier}}, "", "A2,A3", "A1,A4"},
+        {"a block extended upwards", {{2, {}}, {0, Qt::ShiftModifier}}, "", "A1,A2,A3", "A4"},
+        {"a price changed elsewhere", {{1, {}}}, "UPDATE %1 SET [Unit Price] = 7 WHERE [Item ID] = 'A3'", "A2",
+         "A1,A3,A4"},
+        {"an item added elsewhere", {{1, {}}, {2, Qt::ShiftModifier}}, "add A5", "A2,A3", "A1,A4,A5"},
+    };
+    for (const QString& screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(screen.toStdString() + ": " + c.what);
+            ChosenItemsWindow w(screen);
+            ASSERT_TRUE(w.s);
+            for (const auto& [row, mods] : c.clicks) w.clickGreyCell(row, mods);
+            const QModelIndex stoodOn = w.grid()->currentIndex();
+            ASSERT_EQ(w.chosenIds(), c.chosen);
+
+            const QString elsewhere = c.elsewhere;
+            if (elsewhere == "add A5") w.addItem("A5");
+            else if (!elsewhere.isEmpty()) w.db().execute(elsewhere.arg(w.items()));
+            // The wait past the refresh: two ticks of the screen's timer.
+            w.s->TimerTick();
+            w.s->TimerTick();
+            ChosenItemsWindow::settle();
+            EXPECT_EQ(w.s->mode, app::Mode::Browse);
+            EXPECT_EQ(w.chosenIds(), c.chosen);
+            EXPECT_EQ(w.grid()->currentIndex().row(), stoodOn.row());
+            EXPECT_EQ(w.grid()->currentIndex().column(), stoodOn.column());
+            EXPECT_EQ(shownEditor(w.grid()), nullptr);   // the re-read opens no cell under the user
+
+            w.ws->prompt->clear();
+            QTest::mouseClick(w.s->cmdDeleteItem, Qt::LeftButton);
+            ChosenItemsWindow::settle();
+            EXPECT_TRUE(w.ws->prompt->texts().isEmpty()) << w.ws->prompt->texts().join(" / ").toStdString();
+            EXPECT_EQ(w.s->mode, app::Mode::Edit);
+            EXPECT_EQ(w.shownIds(), c.left);
+            w.s->cmdCancel_Click();
+        }
+    }
+}
+
+// A block is extended from where the user began it, after the re-read as before.
+TEST(ChosenItems, AShiftClickAfterTheReReadExtendsFromTheRowFirstChosen)
+{
+    for (const QString& screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
+        SCOPED_TRACE(screen.toStdString());
+        ChosenItemsWindow w(screen);
+        ASSERT_TRUE(w.s);
+        w.clickGreyCell(1);
+        w.s->TimerTick();
+        ChosenItemsWindow::settle();
+        w.clickGreyCell(3, Qt::ShiftModifier);
+        EXPECT_EQ(w.chosenIds(), "A2,A3,A4");
+    }
+}
