@@ -169,13 +169,30 @@ Outcome UpkeepDialog::heldElsewhere(const QString& file) const
     return {};
 }
 
-QString UpkeepDialog::inUseCause(const QString& file) const
+QString UpkeepDialog::inUseClause(const QString& file) const
 {
     const QStringList holding = otherHolders(state_, file);
-    QString text = "\n\nAnother workstation has the database open";
+    QString text = "Another workstation has the database open";
     if (!holding.isEmpty())
         text += QString(" (on %1 %2)").arg(holding.size() == 1 ? "the computer" : "the computers", holding.join(", "));
-    return text + ". Close Dictalyne on every other workstation, then try again.";
+    return text;
+}
+
+QString UpkeepDialog::inUseCause(const QString& file) const
+{
+    return "\n\n" + inUseClause(file) + ". Close Dictalyne on every other workstation, then try again.";
+}
+
+std::unique_ptr<app::StartWait::Step> UpkeepDialog::busyWait(const QString& what) const
+{
+    return std::make_unique<app::StartWait::Step>(app::StartWait(busyWaitMs_), what, /*cancellable=*/true);
+}
+
+QString UpkeepDialog::busyClause(const app::StartWait::Step& wait)
+{
+    if (wait.cancelled()) return "Another program is using the database file and the wait for it was cancelled";
+    return QString("Another program is using the database file and did not let go of it within %1 seconds")
+        .arg((wait.limitMs() + 999) / 1000);
 }
 
 void UpkeepDialog::tellScreensKeptOpen(const QStringList& keepScreens, const QString& task)

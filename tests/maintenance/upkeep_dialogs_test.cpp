@@ -466,14 +466,10 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
         EXPECT_TRUE(r.isVisible());
         r.close();
     });
-    // The whole message the user knows, then the cause after it.
-    const QString known = "An Error was encountered while trying to Restore data. Check that the current database is "
-                          "not in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu "
-                          "should correct the problem.";
-    EXPECT_TRUE(p.prompt().lastText().startsWith(known)) << p.prompt().lastText().toStdString();
-    EXPECT_TRUE(p.prompt().lastText().mid(known.size()).contains("Another workstation has the database open"))
-        << p.prompt().lastText().toStdString();
-    EXPECT_TRUE(p.prompt().lastText().contains("BETA"));
+    // The true reason first, with the one advice that helps: restarting
+    // this workstation does nothing while another holds the file.
+    EXPECT_EQ(p.prompt().lastText(), "Another workstation has the database open (on the computer BETA), so nothing was "
+                                     "restored. Close Dictalyne on every other workstation, then try again.");
     EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
@@ -1032,8 +1028,9 @@ TEST(UpkeepDialogs, TheInUseMessageNamesOnlyTheComputersThatHoldTheFile)
 {
     struct Case { const char* name; QString holder; QString says; };
     const Case cases[] = {
-        {"a workstation holds it", "BETA", "Another workstation has the database open (on the computer BETA). Close"},
-        {"a holder that names no computer", "", "Another workstation has the database open. Close"},
+        {"a workstation holds it", "BETA",
+         "Another workstation has the database open (on the computer BETA), so nothing was restored. Close"},
+        {"a holder that names no computer", "", "Another workstation has the database open, so nothing was restored. Close"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
