@@ -36,6 +36,7 @@ frmUpdating& StartWait::Step::box()
         box_ = std::make_unique<frmUpdating>();
         if (cancellable_) {
             box_->setWindowModality(Qt::ApplicationModal);
+            box_->setAttribute(Qt::WA_ShowWithoutActivating);
             box_->cmdCancel->show();
             QObject::connect(box_->cmdCancel, &QPushButton::clicked, [this] { cancelled_ = true; });
         }

@@ -191,8 +191,10 @@ std::unique_ptr<app::StartWait::Step> UpkeepDialog::busyWait(const QString& what
 QString UpkeepDialog::busyClause(const app::StartWait::Step& wait)
 {
     if (wait.cancelled()) return "Another program is using the database file and the wait for it was cancelled";
-    return QString("Another program is using the database file and did not let go of it within %1 seconds")
-        .arg((wait.limitMs() + 999) / 1000);
+    const int seconds = (wait.limitMs() + 999) / 1000;
+    return QString("Another program is using the database file and did not let go of it within %1 second%2")
+        .arg(seconds)
+        .arg(seconds == 1 ? "" : "s");
 }
 
 void UpkeepDialog::tellScreensKeptOpen(const QStringList& keepScreens, const QString& task)

@@ -2,6 +2,8 @@
 // chosen folders, refusals that change nothing, a second workstation holding
 // the file, and the Main Screen showing the database again afterwards.
 #include "app/MainMDI.h"
+#include "app/frmUpdating.h"
+#include "data/Database.h"
 #include "data/FileUse.h"
 #include "calendar/frmCalendar.h"
 #include "clients/frmMainScreen.h"
@@ -32,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -1424,4 +1427,171 @@ TEST(UpkeepDialogs, TheFolderListsOfBackupAndRestoreFindAFolderByItsTypedName)
         typeAhead(r);
         r.close();
     });
+}
+
+namespace {
+// Another program on the database file: a plain engine handle, which knows
+// nothing of this program's marks, with a client added and not yet committed.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    OtherProgram(const QString& path, const char* begin)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, begin, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "INSERT INTO Clients ([Client Name]) VALUES ('Other program')", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    }
+    int commit() { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    ~OtherProgram() { sqlite3_close(db); }
+};
+
+app::frmUpdating* waitBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<app::frmUpdating*>(w); box && box->isVisible() && box->lblWaiting->isVisible())
+            return box;
+    return nullptr;
+}
+} // namespace
+
+// Each upkeep that meets another program holding the database file says so
+// at once in the wait box, which offers Cancel and has an end, and tells one
+// outcome: done once the other program let go (its write then in the file
+// the program uses, or under the restored backup), or refused in the user's
+// words with nothing changed. Never damage, never an old backup to go back
+// to; the program goes on as before, the Selection Menu and the Main
+// Screen's Next included.
+TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce)
+{
+    enum class Upkeep { Compact, Restore, Backup };
+    enum class Ends { Cancel, RunsOut, LetsGo };
+    struct Case {
+        const char* name;
+        Upkeep upkeep;
+        const char* hold;
+        Ends ends;
+        const char* done;   // the box of a run that went through
+        const char* waits;  // how the wait box's sentence ends
+    };
+    const char* write = "BEGIN IMMEDIATE";
+    const char* all = "BEGIN EXCLUSIVE";
+    const Case cases[] = {
+        {"compact under a lock on the whole file, cancelled", Upkeep::Compact, all, Ends::Cancel,
+         "Database was successfully Compacted - Repaired", "before it compacts and repairs it."},
+        {"compact under a write, the wait runs out", Upkeep::Compact, write, Ends::RunsOut,
+         "Database was successfully Compacted - Repaired", "before it compacts and repairs it."},
+        {"compact under a write that ends", Upkeep::Compact, write, Ends::LetsGo,
+         "Database was successfully Compacted - Repaired", "before it compacts and repairs it."},
+        {"restore under a write, cancelled", Upkeep::Restore, write, Ends::Cancel, "Restoration Completed",
+         "before it restores the backup over it."},
+        {"restore under a write that ends", Upkeep::Restore, write, Ends::LetsGo, "Restoration Completed",
+         "before it restores the backup over it."},
+        {"backup under a lock on the whole file, the wait runs out", Upkeep::Backup, all, Ends::RunsOut,
+         "Backup Completed", "before it copies it."},
+        {"backup under a lock on the whole file that ends", Upkeep::Backup, all, Ends::LetsGo, "Backup Completed",
+         "before it copies it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.backUp();
+        ASSERT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+        const QPointer<clients::frmMainScreen> mainScreen = p.main();
+        ASSERT_NE(mainScreen, nullptr);
+        // What the program had queued on its way up is done, as the
+        // program's own event loop does it before the user can ask for upkeep.
+        QCoreApplication::processEvents();
+        OtherProgram other(p.env.dbPath(), c.hold);
+
+        QString boxSaid;
+        bool cancelOffered = false;
+        int committed = -1;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            app::frmUpdating* box = waitBox();
+            if (!box) return;
+            look.stop();
+            boxSaid = box->lblWaiting->text();
+            cancelOffered = box->cmdCancel->isVisible();
+            if (c.ends == Ends::Cancel) QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+            if (c.ends == Ends::LetsGo) committed = other.commit();
+        });
+        look.start();
+        const int waitMs = c.ends == Ends::RunsOut ? 300 : 60000;
+        p.prompt().answers = {ui::Answer::Yes};
+        switch (c.upkeep) {
+        case Upkeep::Compact:
+            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+                d.setBusyWaitLimit(waitMs);
+                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                if (d.isVisible()) d.close();
+            });
+            break;
+        case Upkeep::Restore:
+            p.run<frmRestore>("mnuRestore", [&](frmRestore& d) {
+                d.setBusyWaitLimit(waitMs);
+                walkTo(d, p.backups);
+                d.chkmdb->setChecked(true);
+                QTest::mouseClick(d.cmdRestore, Qt::LeftButton);
+                if (d.isVisible()) d.close();
+            });
+            break;
+        case Upkeep::Backup:
+            p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) {
+                d.setBusyWaitLimit(waitMs);
+                walkTo(d, p.backups);
+                QTest::mouseClick(d.cmdSave, Qt::LeftButton);
+                d.close();
+            });
+            break;
+        }
+        look.stop();
+        EXPECT_EQ(waitBox(), nullptr) << "the wait box stayed up";
+        EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it to "
+                                       "finish (at most "))
+            << boxSaid.toStdString();
+        EXPECT_TRUE(boxSaid.endsWith(c.waits)) << boxSaid.toStdString();
+        EXPECT_TRUE(cancelOffered);
+
+        // One outcome, told once (after the restore's question).
+        QStringList told = p.prompt().texts();
+        if (c.upkeep == Upkeep::Restore && !told.isEmpty()) told.removeFirst();
+        EXPECT_EQ(told.size(), 1) << told.join("|").toStdString();
+        const QString said = told.isEmpty() ? QString() : told.last();
+        if (c.ends == Ends::LetsGo) {
+            EXPECT_EQ(committed, SQLITE_OK);
+            EXPECT_EQ(said, c.done);
+        } else {
+            EXPECT_TRUE(said.contains(c.ends == Ends::Cancel
+                                          ? "Another program is using the database file and the wait for it was "
+                                            "cancelled"
+                                          : "Another program is using the database file and did not let go of it "
+                                            "within 1 second"))
+                << said.toStdString();
+            for (const char* never : {"damaged", "backup of it", "successfully", "Completed", "locked"})
+                EXPECT_FALSE(said.contains(never)) << said.toStdString();
+            EXPECT_EQ(other.commit(), SQLITE_OK);
+            // Refused before anything closed: the program is as it was.
+            EXPECT_EQ(p.main(), mainScreen);
+            EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+        }
+        // The other program's write is in the file the program uses, but
+        // where the restore, run after it, put the backup in its place.
+        const bool restored = c.upkeep == Upkeep::Restore && c.ends == Ends::LetsGo;
+        EXPECT_EQ(clientNames(p.ws->state),
+                  restored ? (QStringList{"Ann", "Bob"}) : (QStringList{"Ann", "Bob", "Other program"}));
+        if (c.upkeep == Upkeep::Backup) {
+            auto copy = data::Database::open(p.backups + "/Dictalyne.mdb", false);
+            EXPECT_EQ(copy->scalar("SELECT count(*) FROM Clients WHERE [Client Name] = 'Other program'").toInt(),
+                      c.ends == Ends::LetsGo ? 1 : 0);
+        }
+        // The Main Screen goes on: Next moves to the next client.
+        ASSERT_NE(p.main(), nullptr);
+        p.main()->cboClientName->setCurrentIndex(p.main()->cboClientName->findText("Ann"));
+        p.main()->cboClientName_Click();
+        QTest::mouseClick(p.main()->cmdFindNext, Qt::LeftButton);
+        EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
+    }
 }
