@@ -14,6 +14,7 @@
 #include "ui/Controls.h"
 #include "ui/FolderLists.h"
 #include "ui/Hourglass.h"
+#include "ui/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -46,6 +48,13 @@ constexpr int kFrameMarginTwips = 120;
 UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* parent)
     : ui::Dialog(parent ? parent : &mdi), mdi_(mdi), state_(mdi.state())
 {
+    // A fixed dialog: a title and a close box, no minimise or maximise
+    // button asked for. A window manager that draws those on every window
+    // whatever it is asked (openbox) cannot be kept from it by any hint: there
+    // maximise does nothing on this fixed size, and the program, which waits
+    // on the dialog, brings it straight back up when it is minimised
+    // (ui::keepFromMinimising), so the main window under it is never left
+    // blocked and out of reach.
     setWindowTitle(caption);
     setModal(true);
     ui::useScreenFont(this);
@@ -53,7 +62,16 @@ UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* p
 
 void UpkeepDialog::setOuterSize(int widthTwips, int heightTwips)
 {
-    setFixedSize(ui::tw(widthTwips - kBorderTwips), ui::tw(heightTwips - kBorderTwips - kCaptionTwips));
+    const int designed = ui::tw(widthTwips - kBorderTwips);
+    // Wider where the title would not show whole at the designed width (the
+    // narrow Compact - Repair dialog, under a title bar's larger face or a
+    // computer's name a window manager adds): a cut title
+    // ("Compact - Re…base") no longer says which dialog this is. What the
+    // dialog holds stays as designed, in its middle.
+    const int width = std::max(designed, ui::titleBarWidth(*this, windowTitle()));
+    if (const int extra = (width - designed) / 2; extra > 0)
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->move(w->x() + extra, w->y());
+    setFixedSize(width, ui::tw(heightTwips - kBorderTwips - kCaptionTwips));
 }
 
 QLabel* UpkeepDialog::addHint(const QString& text, const QRect& at)

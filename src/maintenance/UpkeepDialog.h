@@ -81,7 +81,8 @@ protected:
     // The drive and folder lists with their captions, inside `frame`, at the
     // twips the dialogs share (the frame's inner width given).
     void buildLists(QWidget* frame, int innerWidth, int folderHeight, Hints hints);
-    // Sizes the dialog from the outer size it was designed at.
+    // Sizes the dialog from the outer size it was designed at, wider where
+    // its title would not show whole.
     void setOuterSize(int widthTwips, int heightTwips);
     // Goes to a folder the user chose; false when it cannot be read.
     bool goTo(const QString& folder);

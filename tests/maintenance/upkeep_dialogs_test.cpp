@@ -17,6 +17,8 @@
 #include "support/DamagedFiles.h"
 #include "support/TestEnv.h"
 #include "ui/FolderLists.h"
+#include "ui/Prompt.h"
+#include "ui/Twips.h"
 
 #include "ui/DisplayText.h"
 #include "support/Pictures.h"
@@ -35,6 +37,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -1594,4 +1597,35 @@ TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce
         QTest::mouseClick(p.main()->cmdFindNext, Qt::LeftButton);
         EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
     }
+}
+
+// The upkeep dialogs ask for a title and a close box only, at a fixed size,
+// and are wide enough for the title bar to show their title whole, the
+// computer's name a window manager adds to it included; what they hold
+// stays whole inside them.
+TEST(UpkeepDialogs, EachDialogShowsItsTitleWholeAndAsksForNoMinimiseOrMaximise)
+{
+    Program p;
+    ui::QtPrompt::setComputerNameInTitles("WS1D");
+    auto look = [](QDialog& d) {
+        SCOPED_TRACE(d.windowTitle().toStdString());
+        EXPECT_GE(d.width(), ui::titleBarWidth(d, d.windowTitle()));
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow()) EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();
+        d.close();
+    };
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+        look(d);
+        // Its parts as designed, side by side in the middle.
+        const QWidget* frame = d.findChild<QWidget*>("Frame2");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_LE(std::abs(frame->geometry().center().x() - d.rect().center().x()), ui::tw(60));
+    });
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& d) { look(d); });
+    p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) { look(d); });
+    ui::QtPrompt::setComputerNameInTitles(QSysInfo::machineHostName());
 }
