@@ -1629,3 +1629,50 @@ TEST(UpkeepDialogs, EachDialogShowsItsTitleWholeAndAsksForNoMinimiseOrMaximise)
     p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) { look(d); });
     ui::QtPrompt::setComputerNameInTitles(QSysInfo::machineHostName());
 }
+
+// Another program that takes the file just as the run has closed the other
+// screens (after it was found free): the run waits for it as before, and,
+// refused, the program goes on as it was before the run, the Selection
+// Menu it closed back and the Main Screen working.
+TEST(UpkeepDialogs, ACompactionRefusedAfterTheScreensClosedBringsTheSelectionMenuBack)
+{
+    Program p;
+    ASSERT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+    QWidget* list = p.mdi.openScreen(app::screens::GridClients);
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();
+    std::unique_ptr<OtherProgram> other;
+    QObject::connect(list, &QObject::destroyed, [&] { other = std::make_unique<OtherProgram>(p.env.dbPath(), "BEGIN EXCLUSIVE"); });
+    bool boxSeen = false;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        app::frmUpdating* box = waitBox();
+        if (!box) return;
+        look.stop();
+        boxSeen = true;
+        QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+        // Let go just after: the program opens the file again.
+        EXPECT_EQ(other->commit(), SQLITE_OK);
+    });
+    look.start();
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        d.close();
+    });
+    look.stop();
+    ASSERT_NE(other, nullptr) << "the list screen did not close";
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(p.prompt().texts().size(), 1) << p.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(p.prompt().lastText().contains("Another program is using the database file and the wait for it was "
+                                               "cancelled. Nothing was changed"))
+        << p.prompt().lastText().toStdString();
+    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Other program"}));
+    ASSERT_NE(p.main(), nullptr);
+    p.main()->cboClientName->setCurrentIndex(p.main()->cboClientName->findText("Ann"));
+    p.main()->cboClientName_Click();
+    QTest::mouseClick(p.main()->cmdFindNext, Qt::LeftButton);
+    EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
+}
