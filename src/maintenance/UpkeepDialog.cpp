@@ -14,7 +14,7 @@
 #include "ui/Controls.h"
 #include "ui/FolderLists.h"
 #include "ui/Hourglass.h"
-#include "ui/Prompt.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

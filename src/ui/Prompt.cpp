@@ -1,6 +1,7 @@
 #include "ui/Prompt.h"
 
 #include "ui/Dialog.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -69,11 +69,6 @@ private:
     QWidget* parent_;
 };
 
-// How wide a window must be for the window manager to show its title whole
-// (`shownTitle` with the computer's name a window manager may add, in a
-// title bar's face, beside its icon and buttons): see Prompt.cpp.
-int titleBarWidth(const QWidget& window, const QString& shownTitle);
-
 // Answers from a script and keeps what was shown.
 class ScriptedPrompt : public Prompt {
 public:

@@ -8,6 +8,7 @@
 #include "maintenance/CompactRepair.h"
 #include "maintenance/Restore.h"
 #include "support/DamagedFiles.h"
+#include "support/OtherProgramWriting.h"
 #include "support/TestEnv.h"
 
 #include <QCryptographicHash>
@@ -700,24 +701,7 @@ TEST(DiskFull, EachUpkeepThatRunsOutOfRoomLeavesNoFileBehind)
 
 // ---------------------------------------------------------------- another program writing
 
-namespace {
-// Another program on the live file: a plain engine handle, which knows
-// nothing of this program's marks, with a write under way and not yet
-// committed.
-struct OtherProgram {
-    sqlite3* db = nullptr;
-    OtherProgram(const QString& path, const char* begin)
-    {
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, begin, nullptr, nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "INSERT INTO Clients ([Client Name]) VALUES ('Other program')", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK);
-    }
-    int commit() { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
-    ~OtherProgram() { sqlite3_close(db); }
-};
-} // namespace
+using OtherProgram = testing_support::OtherProgramWriting;
 
 // The upkeep that replaces the live file holds it alone from its copy to its
 // swap, so another program's write is never committed into the file put

@@ -15,9 +15,10 @@
 #include "grids/GridClients.h"
 #include "program/ScreenCatalogue.h"
 #include "support/DamagedFiles.h"
+#include "support/OtherProgramWriting.h"
 #include "support/TestEnv.h"
 #include "ui/FolderLists.h"
-#include "ui/Prompt.h"
+#include "ui/TitleBar.h"
 #include "ui/Twips.h"
 
 #include "ui/DisplayText.h"
@@ -1433,21 +1434,7 @@ TEST(UpkeepDialogs, TheFolderListsOfBackupAndRestoreFindAFolderByItsTypedName)
 }
 
 namespace {
-// Another program on the database file: a plain engine handle, which knows
-// nothing of this program's marks, with a client added and not yet committed.
-struct OtherProgram {
-    sqlite3* db = nullptr;
-    OtherProgram(const QString& path, const char* begin)
-    {
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, begin, nullptr, nullptr, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "INSERT INTO Clients ([Client Name]) VALUES ('Other program')", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK);
-    }
-    int commit() { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
-    ~OtherProgram() { sqlite3_close(db); }
-};
+using OtherProgram = testing_support::OtherProgramWriting;
 
 app::frmUpdating* waitBox()
 {
@@ -1524,31 +1511,23 @@ TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce
         look.start();
         const int waitMs = c.ends == Ends::RunsOut ? 300 : 60000;
         p.prompt().answers = {ui::Answer::Yes};
+        // The dialog of the case, at the folder of the backup where it takes
+        // one, its action pressed once.
+        auto press = [&](UpkeepDialog& d, QPushButton* action) {
+            d.setBusyWaitLimit(waitMs);
+            if (c.upkeep != Upkeep::Compact) walkTo(d, p.backups);
+            QTest::mouseClick(action, Qt::LeftButton);
+            if (d.isVisible()) d.close();
+        };
         switch (c.upkeep) {
-        case Upkeep::Compact:
-            p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
-                d.setBusyWaitLimit(waitMs);
-                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-                if (d.isVisible()) d.close();
-            });
-            break;
+        case Upkeep::Compact: p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) { press(d, d.cmdOK); }); break;
         case Upkeep::Restore:
             p.run<frmRestore>("mnuRestore", [&](frmRestore& d) {
-                d.setBusyWaitLimit(waitMs);
-                walkTo(d, p.backups);
                 d.chkmdb->setChecked(true);
-                QTest::mouseClick(d.cmdRestore, Qt::LeftButton);
-                if (d.isVisible()) d.close();
+                press(d, d.cmdRestore);
             });
             break;
-        case Upkeep::Backup:
-            p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) {
-                d.setBusyWaitLimit(waitMs);
-                walkTo(d, p.backups);
-                QTest::mouseClick(d.cmdSave, Qt::LeftButton);
-                d.close();
-            });
-            break;
+        case Upkeep::Backup: p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) { press(d, d.cmdSave); }); break;
         }
         look.stop();
         EXPECT_EQ(waitBox(), nullptr) << "the wait box stayed up";
@@ -1642,7 +1621,9 @@ TEST(UpkeepDialogs, ACompactionRefusedAfterTheScreensClosedBringsTheSelectionMen
     ASSERT_NE(list, nullptr);
     QCoreApplication::processEvents();
     std::unique_ptr<OtherProgram> other;
-    QObject::connect(list, &QObject::destroyed, [&] { other = std::make_unique<OtherProgram>(p.env.dbPath(), "BEGIN EXCLUSIVE"); });
+    QObject::connect(list, &QObject::destroyed, [&] {
+        other = std::make_unique<OtherProgram>(p.env.dbPath(), "BEGIN EXCLUSIVE");
+    });
     bool boxSeen = false;
     QTimer look;
     look.setInterval(0);
