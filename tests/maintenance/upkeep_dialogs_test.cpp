@@ -1443,6 +1443,23 @@ app::frmUpdating* waitBox()
             return box;
     return nullptr;
 }
+
+// Acts, once, as soon as the wait box stands: the events the wait lets
+// through run it.
+struct WhenTheWaitBoxShows {
+    QTimer look;
+    explicit WhenTheWaitBoxShows(std::function<void(app::frmUpdating&)> act)
+    {
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [this, act] {
+            app::frmUpdating* box = waitBox();
+            if (!box) return;
+            look.stop();
+            act(*box);
+        });
+        look.start();
+    }
+};
 } // namespace
 
 // Each upkeep that meets another program holding the database file says so
@@ -1497,18 +1514,12 @@ TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce
         QString boxSaid;
         bool cancelOffered = false;
         int committed = -1;
-        QTimer look;
-        look.setInterval(0);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            app::frmUpdating* box = waitBox();
-            if (!box) return;
-            look.stop();
-            boxSaid = box->lblWaiting->text();
-            cancelOffered = box->cmdCancel->isVisible();
-            if (c.ends == Ends::Cancel) QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+        WhenTheWaitBoxShows watch([&](app::frmUpdating& box) {
+            boxSaid = box.lblWaiting->text();
+            cancelOffered = box.cmdCancel->isVisible();
+            if (c.ends == Ends::Cancel) QTest::mouseClick(box.cmdCancel, Qt::LeftButton);
             if (c.ends == Ends::LetsGo) committed = other.commit();
         });
-        look.start();
         const int waitMs = c.ends == Ends::RunsOut ? 300 : 60000;
         p.prompt().answers = {ui::Answer::Yes};
         // The dialog of the case, at the folder of the backup where it takes
@@ -1529,7 +1540,7 @@ TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce
             break;
         case Upkeep::Backup: p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) { press(d, d.cmdSave); }); break;
         }
-        look.stop();
+        watch.look.stop();
         EXPECT_EQ(waitBox(), nullptr) << "the wait box stayed up";
         EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it to "
                                        "finish (at most "))
@@ -1625,24 +1636,18 @@ TEST(UpkeepDialogs, ACompactionRefusedAfterTheScreensClosedBringsTheSelectionMen
         other = std::make_unique<OtherProgram>(p.env.dbPath(), "BEGIN EXCLUSIVE");
     });
     bool boxSeen = false;
-    QTimer look;
-    look.setInterval(0);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        app::frmUpdating* box = waitBox();
-        if (!box) return;
-        look.stop();
+    WhenTheWaitBoxShows watch([&](app::frmUpdating& box) {
         boxSeen = true;
-        QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(box.cmdCancel, Qt::LeftButton);
         // Let go just after: the program opens the file again.
         EXPECT_EQ(other->commit(), SQLITE_OK);
     });
-    look.start();
     p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         d.close();
     });
-    look.stop();
+    watch.look.stop();
     ASSERT_NE(other, nullptr) << "the list screen did not close";
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(p.prompt().texts().size(), 1) << p.prompt().texts().join("|").toStdString();
