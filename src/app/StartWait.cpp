@@ -4,10 +4,15 @@
 #include "data/Database.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 
 namespace app {
 
-StartWait::Step::Step(const StartWait& wait, QString what) : limitMs_(wait.limitMs()), what_(std::move(what)) {}
+StartWait::Step::Step(const StartWait& wait, QString what, bool cancellable)
+    : limitMs_(wait.limitMs()), what_(std::move(what)), cancellable_(cancellable)
+{
+}
 
 StartWait::Step::~Step()
 {
@@ -29,12 +34,20 @@ frmUpdating& StartWait::Step::box()
 {
     if (!box_) {
         box_ = std::make_unique<frmUpdating>();
+        if (cancellable_) {
+            box_->setWindowModality(Qt::ApplicationModal);
+            box_->setAttribute(Qt::WA_ShowWithoutActivating);
+            box_->cmdCancel->show();
+            QObject::connect(box_->cmdCancel, &QPushButton::clicked, [this] { cancelled_ = true; });
+        }
         box_->show();
         box_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return *box_;
 }
+
+void StartWait::Step::closeBox() { box_.reset(); }
 
 QString StartWait::Step::waitingText() const
 {
@@ -47,16 +60,15 @@ QString StartWait::Step::waitingText() const
 bool StartWait::Step::waiting()
 {
     // The step's first wait is told before it begins; the limit counts from there.
-    if (!waited_.isValid()) {
-        waited_.start();
-        box().showWaiting(waitingText());
-    }
+    if (!waited_.isValid()) waited_.start();
+    if (!box_ || !box_->lblWaiting->isVisible()) box().showWaiting(waitingText());
+    if (cancelled_) return false;
     if (waited_.elapsed() >= limitMs_) {
         ranOut_ = true;
         return false;
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
+    QCoreApplication::processEvents(cancellable_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return !cancelled_;
 }
 
 } // namespace app

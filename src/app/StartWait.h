@@ -29,7 +29,11 @@ public:
     // back and the box is closed.
     class Step {
     public:
-        Step(const StartWait& wait, QString what);
+        // `cancellable`: the box offers Cancel, which ends the wait as its
+        // limit does; the box then takes the user's clicks, and keeps every
+        // other window from them while it stands (the start has no window
+        // of its own to leave free).
+        Step(const StartWait& wait, QString what, bool cancellable = false);
         ~Step();
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
@@ -40,9 +44,14 @@ public:
         std::function<bool()> busyWaiting();
         // The step met the busy file and waited the whole time without getting it.
         bool ranOut() const { return ranOut_; }
+        // The user ended the wait with Cancel.
+        bool cancelled() const { return cancelled_; }
         int limitMs() const { return limitMs_; }
         // The box, shown now; the upgrade shows its progress in it too.
         frmUpdating& box();
+        // The box goes, before a question or a message takes the user's
+        // eye; a later wait of the step shows it again.
+        void closeBox();
         // The sentence the box shows while the step waits.
         QString waitingText() const;
 
@@ -52,6 +61,8 @@ public:
         QString what_;
         QElapsedTimer waited_;
         bool ranOut_ = false;
+        bool cancellable_ = false;
+        bool cancelled_ = false;
         std::unique_ptr<frmUpdating> box_;
         std::vector<std::shared_ptr<data::Database>> waitedOn_;
     };

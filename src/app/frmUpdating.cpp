@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -45,6 +46,11 @@ frmUpdating::frmUpdating(QWidget* parent)
     lblWaiting->setGeometry(ui::twipRect(240, 900, 3000, 720));
     lblWaiting->hide();
 
+    cmdCancel = new QPushButton("&Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->resize(ui::tw(1095), ui::tw(375));
+    cmdCancel->hide();
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &frmUpdating::Timer1_Timer);
@@ -71,7 +77,12 @@ void frmUpdating::showWaiting(const QString& text)
     // margin the dots have above them, and stands in the middle of the
     // screen again at its new size.
     lblWaiting->resize(lblWaiting->width(), lblWaiting->heightForWidth(lblWaiting->width()));
-    setFixedSize(width(), lblWaiting->geometry().bottom() + 1 + lblStatus->y());
+    int bottom = lblWaiting->geometry().bottom() + 1;
+    if (!cmdCancel->isHidden()) {
+        cmdCancel->move((width() - cmdCancel->width()) / 2, bottom + ui::tw(120));
+        bottom = cmdCancel->geometry().bottom() + 1;
+    }
+    setFixedSize(width(), bottom + lblStatus->y());
     lblWaiting->show();
     ui::centreOnScreen(this);
     repaint();

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace app {
@@ -29,6 +30,7 @@ public:
     void showWaiting(const QString& text);
 
     QLabel* lblWaiting;           // hidden until the work waits
+    QPushButton* cmdCancel;       // hidden unless the wait can be ended by the user; shown under what it waits for
 };
 
 } // namespace app

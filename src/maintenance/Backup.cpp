@@ -20,7 +20,7 @@ Outcome runBackup(const BackupRequest& r)
             // Written beside the earlier backup and swapped in only once it
             // has been looked over: a failed backup never costs the last good one.
             const QString part = target + ".part";
-            copyOnline(live, part);
+            copyOnline(live, part, r.busyWaiting);
             const Outcome looked = inspectDatabase(part, allTables());
             if (!looked.ok()) {
                 removeWorkFile(part);

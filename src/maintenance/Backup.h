@@ -12,6 +12,9 @@ struct BackupRequest {
     QString destination;      // the folder the user picked
     bool database = true;
     bool logo = true;
+    // How the copy waits while another program holds the database file
+    // (empty: the engine's plain wait); Busy when it still does at the end.
+    BusyWaiting busyWaiting = {};
 };
 
 Outcome runBackup(const BackupRequest& r);

@@ -92,9 +92,13 @@ QStringList tableNames(sqlite3* db)
     if (rc == SQLITE_OK)
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) out << text(st, 0);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw FileWorkError{(rc & 0xff) == SQLITE_CORRUPT ? Problem::Damaged : Problem::NotADatabase,
+    if (rc != SQLITE_DONE) {
+        const int primary = rc & 0xff;
+        throw FileWorkError{primary == SQLITE_CORRUPT                              ? Problem::Damaged
+                            : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::Busy
+                                                                                 : Problem::NotADatabase,
                             QString::fromUtf8(sqlite3_errmsg(db))};
+    }
     return out;
 }
 
@@ -153,9 +157,16 @@ Outcome CompactRepair::run()
     QString cannot;
     std::unique_ptr<data::FileUse> use = data::FileUse::take(source_, data::FileUse::Mode::Exclusive, &cannot);
     if (!use) return cannot.isEmpty() ? Outcome{Problem::InUse, source_} : Outcome{Problem::Failed, cannot};
+    // The mark keeps out this program's handles; another program knows
+    // nothing of it. The engine's own lock keeps every handle out, from
+    // before the file is read until the compacted file has taken its place:
+    // a write committed elsewhere meanwhile would stay in the file the swap
+    // puts aside, and be lost.
+    std::unique_ptr<FileConnection> hold;
 
     bool replaced = false;
     auto cleanUp = [&] {
+        hold.reset();
         if (QFileInfo::exists(source_)) removeWorkFile(sibling);
         // The source is still the damaged file itself: no second copy of it.
         if (!replaced && !kept_.isEmpty()) {
@@ -164,6 +175,10 @@ Outcome CompactRepair::run()
         }
     };
     try {
+        // Read and write: a journal left by a cut-off write is played back first.
+        hold = std::make_unique<FileConnection>(source_, SQLITE_OPEN_READWRITE);
+        hold->setBusyWaiting(busyWaiting);
+        hold->holdAlone();
         if (QFileInfo::exists(sibling)) {
             makeWritable(sibling);
             if (!QFile::remove(sibling))
@@ -175,8 +190,7 @@ Outcome CompactRepair::run()
         QHash<QString, qint64> counts;
         bool engineCompacted = false;
         {
-            // Read and write: a journal left by a cut-off write is played back first.
-            FileConnection c(source_, SQLITE_OPEN_READWRITE);
+            FileConnection& c = *hold;
             try {
                 tables = tableNames(c.db);
             } catch (const FileWorkError& e) {
@@ -190,7 +204,7 @@ Outcome CompactRepair::run()
                 if (rc != SQLITE_OK) {
                     const int primary = rc & 0xff;
                     if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
-                        throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::InUse
+                        throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::Busy
                                                                                              : Problem::Failed,
                                             c.lastError()};
                     removeWorkFile(sibling);
@@ -200,7 +214,7 @@ Outcome CompactRepair::run()
         }
         if (!engineCompacted || !inspectDatabase(sibling, tables).ok()) {
             removeWorkFile(sibling);
-            tables = salvage(sibling, counts);
+            tables = salvage(*hold, sibling, counts);
         }
         if (afterStep) afterStep("copied");
 
@@ -230,6 +244,8 @@ Outcome CompactRepair::run()
 
         replaceFile(sibling, source_);
         replaced = true;
+        // Let go only now: whoever comes next opens the compacted file.
+        hold.reset();
         if (afterStep) afterStep("replaced");
     } catch (const FileWorkError& e) {
         cleanUp();
@@ -277,10 +293,9 @@ UnfinishedCompact settleUnfinishedCompact(const QString& liveFile)
 // program's own tables where the file's list of them is lost), then each
 // table's rows in key order up to the damage and from the far end back to
 // it, then the indexes, built afresh from the rows.
-QStringList CompactRepair::salvage(const QString& target, const QHash<QString, qint64>& counts)
+QStringList CompactRepair::salvage(FileConnection& from, const QString& target, const QHash<QString, qint64>& counts)
 {
     rebuilt_ = true;
-    FileConnection from(source_, SQLITE_OPEN_READWRITE);
     // The schema as far as it can be read, past entries the engine finds
     // damaged; nothing is written to it.
     from.run("PRAGMA writable_schema = ON");

@@ -28,8 +28,14 @@ public:
     // look at.
     Outcome check() const;
     // With every handle on the file closed. Success only once the compacted
-    // file stands under the source's name and opens.
+    // file stands under the source's name and opens. The file is held alone
+    // from before it is read until the compacted file has taken its place;
+    // Busy, with nothing changed, when another program keeps it past the
+    // wait.
     Outcome run();
+    // How the run waits while another program holds the file (empty: the
+    // engine's plain wait).
+    BusyWaiting busyWaiting;
 
     QString siblingPath() const;
     // Tables whose rows could not all be read from a damaged file: what could
@@ -45,7 +51,7 @@ public:
 
 private:
     // Writes what can be read into `target`; the tables it holds.
-    QStringList salvage(const QString& target, const QHash<QString, qint64>& counts);
+    QStringList salvage(FileConnection& from, const QString& target, const QHash<QString, qint64>& counts);
     QString keptName() const;
     QString source_;
     QList<Loss> losses_;

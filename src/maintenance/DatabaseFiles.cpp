@@ -50,6 +50,8 @@ int readTableNames(sqlite3* db, QStringList* out)
     return rc;
 }
 
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
 } // namespace
 
 FileConnection::FileConnection(const QString& path, int flags)
@@ -71,6 +73,56 @@ FileConnection::FileConnection(const QString& path, int flags)
 FileConnection::~FileConnection() { sqlite3_close_v2(db); }
 
 QString FileConnection::lastError() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+void FileConnection::setBusyWaiting(BusyWaiting waiting)
+{
+    waiting_ = std::move(waiting);
+    if (!waiting_) {
+        sqlite3_busy_timeout(db, 10000);
+        return;
+    }
+    sqlite3_busy_handler(
+        db,
+        [](void* self, int) {
+            if (!static_cast<FileConnection*>(self)->waiting_()) return 0;
+            sqlite3_sleep(50);
+            return 1;
+        },
+        this);
+}
+
+void FileConnection::holdAlone()
+{
+    // Waited for with the plain locks, which let go between the tries: a
+    // lock kept meanwhile would stop the other program's own commit, the
+    // very thing waited for.
+    const int rc = run("BEGIN EXCLUSIVE");
+    if (isBusy(rc)) throw FileWorkError{Problem::Busy, lastError()};
+    // The engine reads the file's first page to begin; one it cannot read
+    // is nobody's to write, and the reads that follow find what is wrong.
+    if (rc != SQLITE_OK) return;
+    // Kept after the transaction ends: the lock then lasts until the
+    // connection closes, and the connection's own reads and writes (a copy
+    // of the file, a rebuild of it) go on under it.
+    if (run("PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK || run("COMMIT") != SQLITE_OK)
+        throw FileWorkError{Problem::Failed, lastError()};
+}
+
+Outcome waitUntilFree(const QString& path, const BusyWaiting& waiting)
+{
+    if (!QFileInfo(path).isFile()) return {};
+    try {
+        FileConnection c(path, SQLITE_OPEN_READWRITE);
+        c.setBusyWaiting(waiting);
+        const int rc = c.run("BEGIN EXCLUSIVE");
+        if (isBusy(rc)) return {Problem::Busy, c.lastError()};
+        // Nothing was written: letting go changes nothing.
+        if (rc == SQLITE_OK) c.run("ROLLBACK");
+    } catch (const FileWorkError&) {
+        // Safe to pass over: a file that cannot be opened is the run's to find and tell.
+    }
+    return {};
+}
 
 int FileConnection::run(const char* sql, const QVariantList& params)
 {
@@ -134,6 +186,8 @@ Outcome inspectDatabase(const QString& path, const QStringList& requiredTables, 
             // user nothing the refusal does not say better.
             if ((sqlite3_extended_errcode(c.db) & 0xff) == SQLITE_CORRUPT)
                 return {Problem::Damaged, "The list of the file's tables cannot be read."};
+            // Another program holding the file says nothing of what the file is.
+            if (isBusy(sqlite3_extended_errcode(c.db))) return {Problem::Busy, QString::fromUtf8(sqlite3_errmsg(c.db))};
             return {Problem::NotADatabase, QString::fromUtf8(sqlite3_errmsg(c.db))};
         }
         if (tables.isEmpty()) return {Problem::NotADatabase, "The file holds no tables."};
@@ -169,10 +223,11 @@ bool isAnotherProgramsDatabase(const QString& path)
     }
 }
 
-void copyOnline(const QString& source, const QString& target)
+void copyOnline(const QString& source, const QString& target, const BusyWaiting& waiting)
 {
     QFile::remove(target);
     FileConnection from(source, SQLITE_OPEN_READONLY);
+    if (waiting) from.setBusyWaiting(waiting);
     FileConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!b) throw FileWorkError{Problem::Failed, QString::fromUtf8(sqlite3_errmsg(to.db))};
@@ -181,14 +236,15 @@ void copyOnline(const QString& source, const QString& target)
     int rc;
     int busy = 0;
     while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (++busy > 100) break;
+        // The wait given has had its say: the lock stood to its end.
+        if (waiting || ++busy > 100) break;
         QThread::msleep(100);
     }
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         const QString why = QString::fromUtf8(sqlite3_errstr(rc));
         const int primary = rc & 0xff;
-        throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::InUse
+        throw FileWorkError{primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Problem::Busy
                             : rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ ? Problem::IoError
                                                                                       : Problem::Failed,
                             why};

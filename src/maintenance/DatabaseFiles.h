@@ -23,6 +23,7 @@ enum class Problem {
     Damaged,              // the engine's integrity check failed
     NotOurs,              // a database, but not one of this program
     InUse,                // another handle or workstation holds the file
+    Busy,                 // another program kept the engine's lock on the file past the wait (or the user stopped waiting)
     LogoFolderMissing,    // no logo folder to restore from
     LogoFolderEmpty,      // a logo folder without a file
     DriveNotReady,        // the chosen drive or folder cannot be reached
@@ -57,10 +58,23 @@ bool isAnotherProgramsDatabase(const QString& path);
 QStringList programTables();
 QStringList allTables();
 
+// How an upkeep waits while another program holds the engine's lock on a
+// file: asked again and again while the lock stands, true to wait on, false
+// to give up (the step then ends with Busy). Empty: the engine's plain wait.
+using BusyWaiting = std::function<bool()>;
+
 // A consistent copy of `source` (which other handles may be writing) into a
 // new file `target`, through the engine's online backup: committed rows only,
-// never a half-written page.
-void copyOnline(const QString& source, const QString& target);
+// never a half-written page. A lock another program keeps on `source` is
+// waited for through `waiting`; Busy when it still stands at the end.
+void copyOnline(const QString& source, const QString& target, const BusyWaiting& waiting = {});
+// Waits through `waiting` until no other handle, of this program or another,
+// reads or writes `path`, and lets go at once: Busy when one still does at
+// the end of the wait. A look before the program closes its screens for an
+// upkeep that must have the file alone, so a busy file refuses the run with
+// every screen and its work as they were. A missing file, or one the engine
+// cannot read as a database, is left for the run to find.
+Outcome waitUntilFree(const QString& path, const BusyWaiting& waiting);
 // Writes the file's data through to the disk before it is swapped in.
 void flushToDisk(const QString& path);
 // Removes a database file this upkeep wrote for itself (a part, a staging
@@ -112,6 +126,19 @@ struct FileConnection {
     // Runs one statement to its end; the engine's result code.
     int run(const char* sql, const QVariantList& params = {});
     QString lastError() const;
+    // A lock another handle holds is waited for through `waiting` instead of
+    // the plain wait.
+    void setBusyWaiting(BusyWaiting waiting);
+    // Takes the file alone for as long as this connection stays open: no
+    // other handle, of this program or another, reads or writes it until
+    // then, so nothing written elsewhere can fall between a copy of the file
+    // and its replacement. Throws Busy when another handle still holds it at
+    // the end of the wait. A file the engine cannot read as a database is
+    // nobody's to write: it stays unheld, for the caller to find as it reads.
+    void holdAlone();
+
+private:
+    BusyWaiting waiting_;
 };
 
 } // namespace maintenance

@@ -36,22 +36,6 @@ DatabaseRestore::DatabaseRestore(QString backupFile, QString liveFile)
 
 DatabaseRestore::~DatabaseRestore() = default;
 
-namespace {
-
-// A journal left by a write cut off on this file is played back now, while
-// the file is still the one it belongs to.
-void settleJournal(const QString& path)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 10000);
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-}
-
-} // namespace
-
 Outcome DatabaseRestore::replace()
 {
     // The backup is read through once here; the copy made of it, which is
@@ -65,7 +49,21 @@ Outcome DatabaseRestore::replace()
     if (!use) return cannot.isEmpty() ? Outcome{Problem::InUse, live_} : Outcome{Problem::Failed, cannot};
     const QString staging = stagingPath();
     bool swapped = false;
+    // The mark keeps out this program's handles; another program knows
+    // nothing of it. The engine's own lock keeps every handle out until the
+    // restored file stands in the live file's place: a write committed
+    // elsewhere meanwhile would go into the file being put aside, and the
+    // restore would be told as done over it.
+    std::unique_ptr<FileConnection> hold;
     try {
+        if (QFileInfo::exists(live_)) {
+            // Read and write: a journal left by a write cut off on the live
+            // file is played back now, while the file is still the one it
+            // belongs to.
+            hold = std::make_unique<FileConnection>(live_, SQLITE_OPEN_READWRITE);
+            hold->setBusyWaiting(busyWaiting);
+            hold->holdAlone();
+        }
         copyOnline(backup_, staging);
         if (afterStep) afterStep("copied");
         if (Outcome looked = inspectDatabase(staging, programTables()); !looked.ok()) {
@@ -76,7 +74,6 @@ Outcome DatabaseRestore::replace()
         if (afterStep) afterStep("verified");
         if (QFileInfo::exists(live_)) {
             makeWritable(live_);
-            settleJournal(live_);
             QFile::remove(safetyPath());
             if (!QFile::copy(live_, safetyPath()))
                 throw FileWorkError{Problem::Failed, "Cannot keep a copy of " + live_};
@@ -86,10 +83,13 @@ Outcome DatabaseRestore::replace()
         if (afterStep) afterStep("kept aside");
         replaceFile(staging, live_);
         swapped = true;
+        hold.reset();
         if (afterStep) afterStep("replaced");
     } catch (const FileWorkError& e) {
+        hold.reset();
         return failed(staging, swapped, {e.problem, e.detail});
     } catch (const std::exception& e) {
+        hold.reset();
         return failed(staging, swapped, {Problem::Failed, QString::fromUtf8(e.what())});
     }
     return {};

@@ -30,7 +30,12 @@ public:
     // live file, looks it over, keeps a copy of the live file aside, then
     // swaps the restored file in. Refused with InUse while another handle
     // holds the live file; on any refusal or failure the live file is as it was.
+    // The live file is held alone from the copy until the swap; Busy, with
+    // nothing changed, when another program keeps it past the wait.
     Outcome replace();
+    // How the run waits while another program holds the live file (empty:
+    // the engine's plain wait).
+    BusyWaiting busyWaiting;
     // The restored file has opened: the copy kept aside goes.
     void keep();
     // The restored file would not open: the live file as it was comes back.

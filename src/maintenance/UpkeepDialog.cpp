@@ -14,6 +14,7 @@
 #include "ui/Controls.h"
 #include "ui/FolderLists.h"
 #include "ui/Hourglass.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -46,6 +48,13 @@ constexpr int kFrameMarginTwips = 120;
 UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* parent)
     : ui::Dialog(parent ? parent : &mdi), mdi_(mdi), state_(mdi.state())
 {
+    // A fixed dialog: a title and a close box, no minimise or maximise
+    // button asked for. A window manager that draws those on every window
+    // whatever it is asked (openbox) cannot be kept from it by any hint: there
+    // maximise does nothing on this fixed size, and the program, which waits
+    // on the dialog, brings it straight back up when it is minimised
+    // (ui::keepFromMinimising), so the main window under it is never left
+    // blocked and out of reach.
     setWindowTitle(caption);
     setModal(true);
     ui::useScreenFont(this);
@@ -53,7 +62,16 @@ UpkeepDialog::UpkeepDialog(app::MainMDI& mdi, const QString& caption, QWidget* p
 
 void UpkeepDialog::setOuterSize(int widthTwips, int heightTwips)
 {
-    setFixedSize(ui::tw(widthTwips - kBorderTwips), ui::tw(heightTwips - kBorderTwips - kCaptionTwips));
+    const int designed = ui::tw(widthTwips - kBorderTwips);
+    // Wider where the title would not show whole at the designed width (the
+    // narrow Compact - Repair dialog, under a title bar's larger face or a
+    // computer's name a window manager adds): a cut title
+    // ("Compact - Re…base") no longer says which dialog this is. What the
+    // dialog holds stays as designed, in its middle.
+    const int width = std::max(designed, ui::titleBarWidth(*this, windowTitle()));
+    if (const int extra = (width - designed) / 2; extra > 0)
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->move(w->x() + extra, w->y());
+    setFixedSize(width, ui::tw(heightTwips - kBorderTwips - kCaptionTwips));
 }
 
 QLabel* UpkeepDialog::addHint(const QString& text, const QRect& at)
@@ -169,13 +187,32 @@ Outcome UpkeepDialog::heldElsewhere(const QString& file) const
     return {};
 }
 
-QString UpkeepDialog::inUseCause(const QString& file) const
+QString UpkeepDialog::inUseClause(const QString& file) const
 {
     const QStringList holding = otherHolders(state_, file);
-    QString text = "\n\nAnother workstation has the database open";
+    QString text = "Another workstation has the database open";
     if (!holding.isEmpty())
         text += QString(" (on %1 %2)").arg(holding.size() == 1 ? "the computer" : "the computers", holding.join(", "));
-    return text + ". Close Dictalyne on every other workstation, then try again.";
+    return text;
+}
+
+QString UpkeepDialog::inUseCause(const QString& file) const
+{
+    return "\n\n" + inUseClause(file) + ". Close Dictalyne on every other workstation, then try again.";
+}
+
+std::unique_ptr<app::StartWait::Step> UpkeepDialog::busyWait(const QString& what) const
+{
+    return std::make_unique<app::StartWait::Step>(app::StartWait(busyWaitMs_), what, /*cancellable=*/true);
+}
+
+QString UpkeepDialog::busyClause(const app::StartWait::Step& wait)
+{
+    if (wait.cancelled()) return "Another program is using the database file and the wait for it was cancelled";
+    const int seconds = (wait.limitMs() + 999) / 1000;
+    return QString("Another program is using the database file and did not let go of it within %1 second%2")
+        .arg(seconds)
+        .arg(seconds == 1 ? "" : "s");
 }
 
 void UpkeepDialog::tellScreensKeptOpen(const QStringList& keepScreens, const QString& task)

@@ -4,6 +4,7 @@
 // own drive, the help button, and the way the program lets go of its
 // database file and takes it up again around a restore or a compaction.
 #include "app/AppState.h"
+#include "app/StartWait.h"
 #include "app/ScreenNames.h"
 #include "maintenance/DatabaseFiles.h"
 
@@ -41,6 +42,10 @@ public:
     // paragraph to follow the program's own words (empty when it said nothing).
     static QString why(const Outcome& o);
 
+    // How long a run waits for another program to let go of the database
+    // file before it gives up (milliseconds).
+    void setBusyWaitLimit(int ms) { busyWaitMs_ = ms; }
+
 protected:
     // The parts the dialogs are laid out from, placed in twips (`at` is a
     // rectangle in twips), in the order the user tabs through them.
@@ -76,7 +81,8 @@ protected:
     // The drive and folder lists with their captions, inside `frame`, at the
     // twips the dialogs share (the frame's inner width given).
     void buildLists(QWidget* frame, int innerWidth, int folderHeight, Hints hints);
-    // Sizes the dialog from the outer size it was designed at.
+    // Sizes the dialog from the outer size it was designed at, wider where
+    // its title would not show whole.
     void setOuterSize(int widthTwips, int heightTwips);
     // Goes to a folder the user chose; false when it cannot be read.
     bool goTo(const QString& folder);
@@ -89,6 +95,19 @@ protected:
     // Why `file` is in use, to follow the dialog's own words: another
     // workstation has it open, named where its mark on the file says which.
     QString inUseCause(const QString& file) const;
+    // The same as a clause ("Another workstation has the database open (on
+    // the computer BETA)"), to begin a sentence of the dialog's own.
+    QString inUseClause(const QString& file) const;
+
+    // The wait of a run while another program holds the database file, as
+    // the start waits for it: a box says at once that the file is busy and
+    // what waits for it ("… before it `what`"), the windows keep painting,
+    // the user may Cancel, and the wait ends at the limit. One wait for a
+    // whole run: its limit counts from the run's first wait.
+    std::unique_ptr<app::StartWait::Step> busyWait(const QString& what) const;
+    // Why a run ended Busy, as a clause to begin a sentence: another
+    // program is using the file, and the wait for it was cancelled or ran out.
+    static QString busyClause(const app::StartWait::Step& wait);
     // What would refuse a run on `file` for who holds it, looked at while
     // every screen is still open and this workstation still holds the
     // database: another workstation has it open (InUse), upkeep elsewhere
@@ -141,6 +160,7 @@ protected:
 
     app::MainMDI& mdi_;
     app::AppState& state_;
+    int busyWaitMs_ = 30000;
     ui::Prompt& prompt() const { return *state_.prompt; }
 };
 

@@ -68,11 +68,17 @@ void frmBackup::cmdSave_Click()
     r.destination = lblPath->text();
     r.database = chkmdb->isChecked();
     r.logo = chkLogo->isChecked();
+    // Another program's hold on the file is waited for as a restore or a
+    // compaction waits for it.
+    const std::unique_ptr<app::StartWait::Step> wait = busyWait("copies it");
+    r.busyWaiting = wait->busyWaiting();
     Outcome done;
     {
         const Working working(state_, "Backing up the database...");
         done = runBackup(r);
     }
+    const QString busy = busyClause(*wait);
+    wait->closeBox();
     switch (done.problem) {
     case Problem::None: break;
     case Problem::NothingChosen: prompt().error("No Backup Option was Checked for Backing up."); return;
@@ -80,6 +86,10 @@ void frmBackup::cmdSave_Click()
         prompt().error("The Folder your Dictalyne Program resides on cannot be a Backup Destination,");
         return;
     case Problem::DriveNotReady: tellDiskNotReady(); return;
+    case Problem::Busy:
+        prompt().error(busy + ", so no backup was made; the backup folder is as it was. Close that program, or let it "
+                              "finish, then try again.");
+        return;
     default:
         prompt().error("An Error was encountered while Backing up files. Check that the database is not in use and "
                        "you have sufficient space on the drive."

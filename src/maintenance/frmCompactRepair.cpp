@@ -1,5 +1,7 @@
 #include "maintenance/frmCompactRepair.h"
 
+#include "app/MainMDI.h"
+
 #include "maintenance/Backup.h"
 #include "maintenance/CompactRepair.h"
 #include "ui/Controls.h"
@@ -65,7 +67,7 @@ void frmCompactRepair::Dir1_Change()
     lblFile->setText(there ? kDatabaseName : QString());
 }
 
-void frmCompactRepair::tellNotCompacted(const Outcome& o, const QString& source)
+void frmCompactRepair::tellNotCompacted(const Outcome& o, const QString& source, const QString& busy)
 {
     if (o.problem == Problem::DriveNotReady) {
         tellDiskNotReady();
@@ -77,7 +79,11 @@ void frmCompactRepair::tellNotCompacted(const Outcome& o, const QString& source)
     // (the engine's own words would only mislead). A damaged file was
     // had alone for the run, so the detail says it is not in use.
     QString text = "Your Database was not Compacted - Repaired.  Check that the database is not currently in use.";
-    if (o.problem == Problem::Damaged || o.problem == Problem::NotADatabase)
+    if (o.problem == Problem::Busy)
+        // A busy file is no damaged one: nothing of it was touched, and an
+        // old backup is the last thing to send the user to.
+        text += "\n\n" + busy + ". Nothing was changed: close that program, or let it finish, then try again.";
+    else if (o.problem == Problem::Damaged || o.problem == Problem::NotADatabase)
         text += "\n\nNo workstation is using it: the database file is damaged, and too little of it could be "
                 "read to repair it. The file was left as it was: restore your last backup of it (Utilities, "
                 "Restore Database).";
@@ -101,7 +107,19 @@ void frmCompactRepair::cmdOK_Click()
             return;
         }
     }
+    // Another program's hold on the file is waited for, and refuses the
+    // run, while every screen is still open: the program stays as it was.
+    const std::unique_ptr<app::StartWait::Step> wait = busyWait("compacts and repairs it");
+    run.busyWaiting = wait->busyWaiting();
+    if (const Outcome free = waitUntilFree(source, run.busyWaiting); !free.ok()) {
+        const QString busy = busyClause(*wait);
+        wait->closeBox();
+        tellNotCompacted(free, source, busy);
+        return;
+    }
+    wait->closeBox();
     if (!settleWorkUnderWay(keep, "the Compact - Repair")) return;
+    const bool menuWasOpen = mdi_.screens().isOpen(app::screens::frmWelcome);
     if (!releaseDatabase(keep)) {
         tellScreensKeptOpen(keep, "Compact - Repair");
         return;
@@ -111,12 +129,17 @@ void frmCompactRepair::cmdOK_Click()
         const Working working(state_, "Compacting and repairing the database...");
         done = run.run();
     }
+    const QString busy = busyClause(*wait);
+    wait->closeBox();
     // The program's database is opened again whatever the outcome, so the
     // program goes on; success is told only once it is open.
     const QString reopened = reloadDatabase();
     if (!done.ok()) {
         if (!reopened.isEmpty()) reopenDatabase();
-        tellNotCompacted(done, source);
+        // Nothing was compacted: the program goes on as it was before the
+        // run, with the Selection Menu the run closed.
+        if (menuWasOpen) mdi_.screens().open(app::screens::frmWelcome);
+        tellNotCompacted(done, source, busy);
         return;
     }
     if (!reopened.isEmpty()) {

@@ -23,8 +23,9 @@ public:
 private:
     void Form_Load();
     void Dir1_Change();
-    // The box of a compaction refused or failed, with why.
-    void tellNotCompacted(const Outcome& o, const QString& source);
+    // The box of a compaction refused or failed, with why; `busy` says why
+    // another program's hold ended the run (see busyClause).
+    void tellNotCompacted(const Outcome& o, const QString& source, const QString& busy = {});
 };
 
 } // namespace maintenance

@@ -74,7 +74,7 @@ void frmRestore::Form_Load()
     setOuterSize(7365, 4635);
 }
 
-void frmRestore::tellFailure(const Outcome& o)
+void frmRestore::tellFailure(const Outcome& o, const QString& busy)
 {
     switch (o.problem) {
     case Problem::IoError:
@@ -82,12 +82,13 @@ void frmRestore::tellFailure(const Outcome& o)
         return;
     case Problem::DriveNotReady: tellDiskNotReady(); return;
     case Problem::InUse:
-        // The message the user knows, then what holds the file: restarting
-        // this workstation alone does not help while another one holds it.
-        prompt().error("An Error was encountered while trying to Restore data. Check that the current database is not "
-                       "in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu should "
-                       "correct the problem."
-                       + inUseCause(liveDatabase()));
+        // What holds the file comes first, with the one thing that helps:
+        // restarting this workstation does nothing while another holds it.
+        prompt().error(inUseClause(liveDatabase())
+                       + ", so nothing was restored. Close Dictalyne on every other workstation, then try again.");
+        return;
+    case Problem::Busy:
+        prompt().error(busy + ", so nothing was restored. Close that program, or let it finish, then try again.");
         return;
     default:
         prompt().error("An Error was encountered while trying to Restore data. Check that the Dictalyne program is not "
@@ -142,6 +143,16 @@ void frmRestore::cmdRestore_Click()
                 tellFailure(held);
                 return;
             }
+            // Another program's hold on the file too: waited for, and
+            // refusing the run, before any screen closes.
+            const std::unique_ptr<app::StartWait::Step> wait = busyWait("restores the backup over it");
+            if (const Outcome free = waitUntilFree(liveDatabase(), wait->busyWaiting()); !free.ok()) {
+                const QString busy = busyClause(*wait);
+                wait->closeBox();
+                tellFailure(free, busy);
+                return;
+            }
+            wait->closeBox();
             if (!settleWorkUnderWay(keep, "the Restore")) return;
             if (!releaseDatabase(keep)) {
                 tellScreensKeptOpen(keep, "Restore");
@@ -149,6 +160,7 @@ void frmRestore::cmdRestore_Click()
             }
             released = true;
             auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
+            swap->busyWaiting = wait->busyWaiting();
             Outcome done;
             app::UpgradeResult up;
             {
@@ -158,10 +170,12 @@ void frmRestore::cmdRestore_Click()
                 // added since it was taken.
                 if (done.ok()) up = app::UpgradeDatabase(state_);
             }
+            const QString busy = busyClause(*wait);
+            wait->closeBox();
             if (!done.ok()) {
                 // The live file is as it was.
                 reopenDatabase();
-                tellFailure(done);
+                tellFailure(done, busy);
                 return;
             }
             if (!up.opened || !up.error.isEmpty()) {

@@ -24,8 +24,9 @@ public:
     QPushButton* cmdHelp;
 
     void cmdRestore_Click();
-    // The box a failed run ends with.
-    void tellFailure(const Outcome& o);
+    // The box a failed run ends with; `busy` says why another program's
+    // hold ended the run (see busyClause).
+    void tellFailure(const Outcome& o, const QString& busy = {});
 
 private:
     void Form_Load();

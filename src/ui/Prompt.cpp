@@ -1,6 +1,7 @@
 #include "ui/Prompt.h"
 
 #include "ui/Dialog.h"
+#include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,8 @@ QString& computerNameInTitles()
     return name;
 }
 
+} // namespace
+
 int titleBarWidth(const QWidget& box, const QString& shownTitle)
 {
     const QString& host = computerNameInTitles();
@@ -54,6 +57,8 @@ int titleBarWidth(const QWidget& box, const QString& shownTitle)
     const QFontMetrics fm(f);
     return fm.horizontalAdvance(title) + 6 * fm.height();
 }
+
+namespace {
 
 // A box lays itself out at its contents' width when shown, so the width is
 // held by an empty item across its grid, not by a minimum width it would undo.

@@ -8,6 +8,7 @@
 #include "maintenance/CompactRepair.h"
 #include "maintenance/Restore.h"
 #include "support/DamagedFiles.h"
+#include "support/OtherProgramWriting.h"
 #include "support/TestEnv.h"
 
 #include <QCryptographicHash>
@@ -697,3 +698,95 @@ TEST(DiskFull, EachUpkeepThatRunsOutOfRoomLeavesNoFileBehind)
     EXPECT_EQ(clientNames(f.live()), rows);
 }
 
+
+// ---------------------------------------------------------------- another program writing
+
+using OtherProgram = testing_support::OtherProgramWriting;
+
+// The upkeep that replaces the live file holds it alone from its copy to its
+// swap, so another program's write is never committed into the file put
+// aside; the one that only copies it takes what is committed. Every run
+// either waits until the other program has let go, or refuses saying so:
+// the other program's commit then lands in the file the program uses.
+TEST(AnotherProgram, ItsWriteUnderWayIsNeverLostToAnUpkeepThatSaysItSucceeded)
+{
+    enum class Upkeep { Compact, Restore, Backup };
+    struct Case {
+        const char* name;
+        Upkeep upkeep;
+        const char* hold;
+        bool letsGo;         // it commits while the upkeep waits
+        bool waits;          // the upkeep has to wait for it
+    };
+    const char* write = "BEGIN IMMEDIATE";   // others may still read
+    const char* all = "BEGIN EXCLUSIVE";     // nobody else may read
+    const Case cases[] = {
+        {"compact, a write held on", Upkeep::Compact, write, false, true},
+        {"compact, a write let go", Upkeep::Compact, write, true, true},
+        {"compact, the file held whole", Upkeep::Compact, all, false, true},
+        {"restore, a write held on", Upkeep::Restore, write, false, true},
+        {"restore, a write let go", Upkeep::Restore, write, true, true},
+        {"restore, the file held whole", Upkeep::Restore, all, false, true},
+        // A copy reads what is committed while another program writes.
+        {"backup, a write held on", Upkeep::Backup, write, false, false},
+        {"backup, the file held whole", Upkeep::Backup, all, false, true},
+        {"backup, the file held whole and let go", Upkeep::Backup, all, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders f;
+        ASSERT_TRUE(runBackup({f.program, f.backup, true, false}).ok());
+        addClients(f.live(), {"After Backup"});
+        const QStringList before = clientNames(f.live());
+        const QByteArray bytes = digest(f.live());
+        OtherProgram other(f.live(), c.hold);
+        int asked = 0;
+        int committedInWait = -1;
+        // The user's wait: the other program commits at the first ask, or the
+        // wait ends at the third.
+        const BusyWaiting waiting = [&] {
+            ++asked;
+            if (c.letsGo && committedInWait < 0) committedInWait = other.commit();
+            return c.letsGo || asked < 3;
+        };
+        Outcome o;
+        switch (c.upkeep) {
+        case Upkeep::Compact: {
+            CompactRepair run(f.live());
+            run.busyWaiting = waiting;
+            o = run.run();
+            break;
+        }
+        case Upkeep::Restore: {
+            DatabaseRestore run(backupDatabasePath(f.backup), f.live());
+            run.busyWaiting = waiting;
+            o = run.replace();
+            if (o.ok()) run.keep();
+            break;
+        }
+        case Upkeep::Backup: o = runBackup({f.program, f.backup, true, false, waiting}); break;
+        }
+        EXPECT_EQ(asked > 0, c.waits);
+        if (!c.letsGo && c.waits) {
+            // Refused, and said why: nothing was changed.
+            EXPECT_EQ(o.problem, Problem::Busy) << o.detail.toStdString();
+            EXPECT_EQ(digest(f.live()), bytes);
+            EXPECT_EQ(clientNames(f.backup + "/Dictalyne.mdb"), (QStringList{"Ann", "Bob"}));
+        } else {
+            ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+        }
+        if (c.letsGo) {
+            EXPECT_EQ(committedInWait, SQLITE_OK);
+        } else {
+            ASSERT_EQ(other.commit(), SQLITE_OK);
+        }
+        // Where the other program's row is now: in the file the program uses,
+        // but where a restore, run after the commit, put the backup in its place.
+        QStringList live = before;
+        live << "Other program";
+        if (c.upkeep == Upkeep::Restore && o.ok()) live = QStringList{"Ann", "Bob"};
+        EXPECT_EQ(clientNames(f.live()), live);
+        if (c.upkeep == Upkeep::Backup && o.ok())
+            EXPECT_EQ(clientNames(f.backup + "/Dictalyne.mdb").contains("Other program"), c.letsGo);
+    }
+}

@@ -2,6 +2,8 @@
 // chosen folders, refusals that change nothing, a second workstation holding
 // the file, and the Main Screen showing the database again afterwards.
 #include "app/MainMDI.h"
+#include "app/frmUpdating.h"
+#include "data/Database.h"
 #include "data/FileUse.h"
 #include "calendar/frmCalendar.h"
 #include "clients/frmMainScreen.h"
@@ -13,8 +15,11 @@
 #include "grids/GridClients.h"
 #include "program/ScreenCatalogue.h"
 #include "support/DamagedFiles.h"
+#include "support/OtherProgramWriting.h"
 #include "support/TestEnv.h"
 #include "ui/FolderLists.h"
+#include "ui/TitleBar.h"
+#include "ui/Twips.h"
 
 #include "ui/DisplayText.h"
 #include "support/Pictures.h"
@@ -32,6 +37,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -466,14 +473,10 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
         EXPECT_TRUE(r.isVisible());
         r.close();
     });
-    // The whole message the user knows, then the cause after it.
-    const QString known = "An Error was encountered while trying to Restore data. Check that the current database is "
-                          "not in use. Restarting Dictalyne and re-attempting to restore data from the Utilities Menu "
-                          "should correct the problem.";
-    EXPECT_TRUE(p.prompt().lastText().startsWith(known)) << p.prompt().lastText().toStdString();
-    EXPECT_TRUE(p.prompt().lastText().mid(known.size()).contains("Another workstation has the database open"))
-        << p.prompt().lastText().toStdString();
-    EXPECT_TRUE(p.prompt().lastText().contains("BETA"));
+    // The true reason first, with the one advice that helps: restarting
+    // this workstation does nothing while another holds the file.
+    EXPECT_EQ(p.prompt().lastText(), "Another workstation has the database open (on the computer BETA), so nothing was "
+                                     "restored. Close Dictalyne on every other workstation, then try again.");
     EXPECT_EQ(p.prompt().lastTitle(), "Dictalyne Error Message");
     EXPECT_FALSE(p.prompt().texts().contains("Restoration Completed"));
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Cat"}));
@@ -1032,8 +1035,9 @@ TEST(UpkeepDialogs, TheInUseMessageNamesOnlyTheComputersThatHoldTheFile)
 {
     struct Case { const char* name; QString holder; QString says; };
     const Case cases[] = {
-        {"a workstation holds it", "BETA", "Another workstation has the database open (on the computer BETA). Close"},
-        {"a holder that names no computer", "", "Another workstation has the database open. Close"},
+        {"a workstation holds it", "BETA",
+         "Another workstation has the database open (on the computer BETA), so nothing was restored. Close"},
+        {"a holder that names no computer", "", "Another workstation has the database open, so nothing was restored. Close"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1427,4 +1431,234 @@ TEST(UpkeepDialogs, TheFolderListsOfBackupAndRestoreFindAFolderByItsTypedName)
         typeAhead(r);
         r.close();
     });
+}
+
+namespace {
+using OtherProgram = testing_support::OtherProgramWriting;
+
+app::frmUpdating* waitBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<app::frmUpdating*>(w); box && box->isVisible() && box->lblWaiting->isVisible())
+            return box;
+    return nullptr;
+}
+
+// Acts, once, as soon as the wait box stands: the events the wait lets
+// through run it.
+struct WhenTheWaitBoxShows {
+    QTimer look;
+    explicit WhenTheWaitBoxShows(std::function<void(app::frmUpdating&)> act)
+    {
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [this, act] {
+            app::frmUpdating* box = waitBox();
+            if (!box) return;
+            look.stop();
+            act(*box);
+        });
+        look.start();
+    }
+};
+} // namespace
+
+// Each upkeep that meets another program holding the database file says so
+// at once in the wait box, which offers Cancel and has an end, and tells one
+// outcome: done once the other program let go (its write then in the file
+// the program uses, or under the restored backup), or refused in the user's
+// words with nothing changed. Never damage, never an old backup to go back
+// to; the program goes on as before, the Selection Menu and the Main
+// Screen's Next included.
+TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce)
+{
+    enum class Upkeep { Compact, Restore, Backup };
+    enum class Ends { Cancel, RunsOut, LetsGo };
+    struct Case {
+        const char* name;
+        Upkeep upkeep;
+        const char* hold;
+        Ends ends;
+        const char* done;   // the box of a run that went through
+        const char* waits;  // how the wait box's sentence ends
+    };
+    const char* write = "BEGIN IMMEDIATE";
+    const char* all = "BEGIN EXCLUSIVE";
+    const Case cases[] = {
+        {"compact under a lock on the whole file, cancelled", Upkeep::Compact, all, Ends::Cancel,
+         "Database was successfully Compacted - Repaired", "before it compacts and repairs it."},
+        {"compact under a write, the wait runs out", Upkeep::Compact, write, Ends::RunsOut,
+         "Database was successfully Compacted - Repaired", "before it compacts and repairs it."},
+        {"compact under a write that ends", Upkeep::Compact, write, Ends::LetsGo,
+         "Database was successfully Compacted - Repaired", "before it compacts and repairs it."},
+        {"restore under a write, cancelled", Upkeep::Restore, write, Ends::Cancel, "Restoration Completed",
+         "before it restores the backup over it."},
+        {"restore under a write that ends", Upkeep::Restore, write, Ends::LetsGo, "Restoration Completed",
+         "before it restores the backup over it."},
+        {"backup under a lock on the whole file, the wait runs out", Upkeep::Backup, all, Ends::RunsOut,
+         "Backup Completed", "before it copies it."},
+        {"backup under a lock on the whole file that ends", Upkeep::Backup, all, Ends::LetsGo, "Backup Completed",
+         "before it copies it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        p.backUp();
+        ASSERT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+        const QPointer<clients::frmMainScreen> mainScreen = p.main();
+        ASSERT_NE(mainScreen, nullptr);
+        // What the program had queued on its way up is done, as the
+        // program's own event loop does it before the user can ask for upkeep.
+        QCoreApplication::processEvents();
+        OtherProgram other(p.env.dbPath(), c.hold);
+
+        QString boxSaid;
+        bool cancelOffered = false;
+        int committed = -1;
+        WhenTheWaitBoxShows watch([&](app::frmUpdating& box) {
+            boxSaid = box.lblWaiting->text();
+            cancelOffered = box.cmdCancel->isVisible();
+            if (c.ends == Ends::Cancel) QTest::mouseClick(box.cmdCancel, Qt::LeftButton);
+            if (c.ends == Ends::LetsGo) committed = other.commit();
+        });
+        const int waitMs = c.ends == Ends::RunsOut ? 300 : 60000;
+        p.prompt().answers = {ui::Answer::Yes};
+        // The dialog of the case, at the folder of the backup where it takes
+        // one, its action pressed once.
+        auto press = [&](UpkeepDialog& d, QPushButton* action) {
+            d.setBusyWaitLimit(waitMs);
+            if (c.upkeep != Upkeep::Compact) walkTo(d, p.backups);
+            QTest::mouseClick(action, Qt::LeftButton);
+            if (d.isVisible()) d.close();
+        };
+        switch (c.upkeep) {
+        case Upkeep::Compact: p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) { press(d, d.cmdOK); }); break;
+        case Upkeep::Restore:
+            p.run<frmRestore>("mnuRestore", [&](frmRestore& d) {
+                d.chkmdb->setChecked(true);
+                press(d, d.cmdRestore);
+            });
+            break;
+        case Upkeep::Backup: p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) { press(d, d.cmdSave); }); break;
+        }
+        watch.look.stop();
+        EXPECT_EQ(waitBox(), nullptr) << "the wait box stayed up";
+        EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it to "
+                                       "finish (at most "))
+            << boxSaid.toStdString();
+        EXPECT_TRUE(boxSaid.endsWith(c.waits)) << boxSaid.toStdString();
+        EXPECT_TRUE(cancelOffered);
+
+        // One outcome, told once (after the restore's question).
+        QStringList told = p.prompt().texts();
+        if (c.upkeep == Upkeep::Restore && !told.isEmpty()) told.removeFirst();
+        EXPECT_EQ(told.size(), 1) << told.join("|").toStdString();
+        const QString said = told.isEmpty() ? QString() : told.last();
+        if (c.ends == Ends::LetsGo) {
+            EXPECT_EQ(committed, SQLITE_OK);
+            EXPECT_EQ(said, c.done);
+        } else {
+            EXPECT_TRUE(said.contains(c.ends == Ends::Cancel
+                                          ? "Another program is using the database file and the wait for it was "
+                                            "cancelled"
+                                          : "Another program is using the database file and did not let go of it "
+                                            "within 1 second"))
+                << said.toStdString();
+            for (const char* never : {"damaged", "backup of it", "successfully", "Completed", "locked"})
+                EXPECT_FALSE(said.contains(never)) << said.toStdString();
+            EXPECT_EQ(other.commit(), SQLITE_OK);
+            // Refused before anything closed: the program is as it was.
+            EXPECT_EQ(p.main(), mainScreen);
+            EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+        }
+        // The other program's write is in the file the program uses, but
+        // where the restore, run after it, put the backup in its place.
+        const bool restored = c.upkeep == Upkeep::Restore && c.ends == Ends::LetsGo;
+        EXPECT_EQ(clientNames(p.ws->state),
+                  restored ? (QStringList{"Ann", "Bob"}) : (QStringList{"Ann", "Bob", "Other program"}));
+        if (c.upkeep == Upkeep::Backup) {
+            auto copy = data::Database::open(p.backups + "/Dictalyne.mdb", false);
+            EXPECT_EQ(copy->scalar("SELECT count(*) FROM Clients WHERE [Client Name] = 'Other program'").toInt(),
+                      c.ends == Ends::LetsGo ? 1 : 0);
+        }
+        // The Main Screen goes on: Next moves to the next client.
+        ASSERT_NE(p.main(), nullptr);
+        p.main()->cboClientName->setCurrentIndex(p.main()->cboClientName->findText("Ann"));
+        p.main()->cboClientName_Click();
+        QTest::mouseClick(p.main()->cmdFindNext, Qt::LeftButton);
+        EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
+    }
+}
+
+// The upkeep dialogs ask for a title and a close box only, at a fixed size,
+// and are wide enough for the title bar to show their title whole, the
+// computer's name a window manager adds to it included; what they hold
+// stays whole inside them.
+TEST(UpkeepDialogs, EachDialogShowsItsTitleWholeAndAsksForNoMinimiseOrMaximise)
+{
+    Program p;
+    ui::QtPrompt::setComputerNameInTitles("WS1D");
+    auto look = [](QDialog& d) {
+        SCOPED_TRACE(d.windowTitle().toStdString());
+        EXPECT_GE(d.width(), ui::titleBarWidth(d, d.windowTitle()));
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow()) EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();
+        d.close();
+    };
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+        look(d);
+        // Its parts as designed, side by side in the middle.
+        const QWidget* frame = d.findChild<QWidget*>("Frame2");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_LE(std::abs(frame->geometry().center().x() - d.rect().center().x()), ui::tw(60));
+    });
+    p.run<frmRestore>("mnuRestore", [&](frmRestore& d) { look(d); });
+    p.run<frmBackup>("mnuDBBackup", [&](frmBackup& d) { look(d); });
+    ui::QtPrompt::setComputerNameInTitles(QSysInfo::machineHostName());
+}
+
+// Another program that takes the file just as the run has closed the other
+// screens (after it was found free): the run waits for it as before, and,
+// refused, the program goes on as it was before the run, the Selection
+// Menu it closed back and the Main Screen working.
+TEST(UpkeepDialogs, ACompactionRefusedAfterTheScreensClosedBringsTheSelectionMenuBack)
+{
+    Program p;
+    ASSERT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+    QWidget* list = p.mdi.openScreen(app::screens::GridClients);
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();
+    std::unique_ptr<OtherProgram> other;
+    QObject::connect(list, &QObject::destroyed, [&] {
+        other = std::make_unique<OtherProgram>(p.env.dbPath(), "BEGIN EXCLUSIVE");
+    });
+    bool boxSeen = false;
+    WhenTheWaitBoxShows watch([&](app::frmUpdating& box) {
+        boxSeen = true;
+        QTest::mouseClick(box.cmdCancel, Qt::LeftButton);
+        // Let go just after: the program opens the file again.
+        EXPECT_EQ(other->commit(), SQLITE_OK);
+    });
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& d) {
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        d.close();
+    });
+    watch.look.stop();
+    ASSERT_NE(other, nullptr) << "the list screen did not close";
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(p.prompt().texts().size(), 1) << p.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(p.prompt().lastText().contains("Another program is using the database file and the wait for it was "
+                                               "cancelled. Nothing was changed"))
+        << p.prompt().lastText().toStdString();
+    EXPECT_TRUE(p.mdi.screens().isOpen(app::screens::frmWelcome));
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob", "Other program"}));
+    ASSERT_NE(p.main(), nullptr);
+    p.main()->cboClientName->setCurrentIndex(p.main()->cboClientName->findText("Ann"));
+    p.main()->cboClientName_Click();
+    QTest::mouseClick(p.main()->cmdFindNext, Qt::LeftButton);
+    EXPECT_EQ(p.main()->cboClientName->currentText(), "Bob");
 }
