@@ -8,7 +8,12 @@ const QString Title = QStringLiteral("Dictalyne");
 const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
 } // namespace
 
-QString failureMessage(const QString& description) { return QStringLiteral("Error: ") + description; }
+QString failureMessage(const QString& description)
+{
+    // A file held by another is said in its own words, not as an error.
+    if (description == data::fileBusyText()) return description;
+    return QStringLiteral("Error: ") + description;
+}
 
 
 void DaySession::read() { take(store_.find(date_)); }
@@ -41,7 +46,9 @@ DaySession::Result DaySession::beginEdit()
         holder_ = claimed.holder;
         return {false, data::lockedByText(holder_), Title, false, {}};
     }
-    if (!claimed) return {false, failureMessage(claimed.error), ErrorTitle, false, claimed.error};
+    if (!claimed)
+        return {false, claimed.number == data::err::Locked ? data::fileBusyKeyText() : failureMessage(claimed.error),
+                ErrorTitle, false, claimed.error};
     holder_ = store_.identity().computerName;
     rowExists_ = true;
     base_ = stored_;
