@@ -171,8 +171,8 @@ TEST(BusyFile, EveryCommandTellsTheBusyFileOnceInTheUsersWordsAndDoesNothingByHa
                 c.act(p);
                 EXPECT_GE(waiter->asked, 1) << "the command never waited through the program's waiter";
                 const QStringList told = p.told();
-                ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
-                EXPECT_TRUE(told[0].contains(data::fileBusyText())) << told[0].toStdString();
+                EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                EXPECT_TRUE(told.size() == 1 && told[0].contains(data::fileBusyText())) << told.join(" | ").toStdString();
             }
             c.nothingHalf(p);
         }
@@ -210,8 +210,7 @@ TEST(BusyFile, AKeyThatWouldStartAnEditIsRefusedAndLeavesNoTextBehind)
             QTest::keyClicks(box, "Z");
             EXPECT_EQ(k.text(box), before) << "the refused key stays in the box";
             const QStringList told = p.told();
-            ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
-            EXPECT_EQ(told[0], data::fileBusyKeyText());
+            EXPECT_EQ(told, QStringList{data::fileBusyKeyText()});
             EXPECT_EQ(p.main->mode, app::Mode::Browse);
             other.letGo();
         }
