@@ -13,6 +13,8 @@
 // event loop runs it while the key that showed the box is still being
 // handled, and a refill of a grid meanwhile lets go of the cell editor that
 // took the key) waits until those handlers have returned.
+#include "data/DbError.h"
+
 #include <QApplication>
 
 namespace ui {
@@ -32,8 +34,14 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     static constexpr const char* kFailureText = "An error has been encountered, please try again";
-    // The failure text with what the file or the engine said of it.
-    static QString failureText(const QString& cause) { return QString(kFailureText) + "\n\n" + cause; }
+    // The failure text with what the file or the engine said of it; a file
+    // held by another past the wait is no error to try again at once: its
+    // own words alone.
+    static QString failureText(const QString& cause)
+    {
+        if (cause == data::fileBusyText()) return cause;
+        return QString(kFailureText) + "\n\n" + cause;
+    }
 
 private:
     void report(const char* what);

@@ -1,4 +1,5 @@
 #include "app/MainMDI.h"
+#include "app/FileBusyWait.h"
 
 #include "app/ButtonKeys.h"
 #include "ui/Pictures.h"
@@ -338,6 +339,7 @@ void MainMDI::titleForFrontScreen(QMdiSubWindow* front)
 MainMDI::~MainMDI()
 {
     if (fullCheck_) fullCheck_->stop();   // stopped before the window it would tell goes
+    busyWaiter_.reset();   // its notice goes with this window
     if (state_.services == this) state_.services = nullptr;
 }
 
@@ -688,6 +690,10 @@ bool MainMDI::Load()
         if (!leftUndone.isEmpty() && state_.prompt) state_.prompt->error(leftUndone);
     }
 
+    // From here on every statement that meets the file held waits through the
+    // one notice over this window (the start's steps had their own box).
+    busyWaiter_ = std::make_unique<BusyWaiterInPlace>(std::make_shared<FileBusyNotice>(this));
+
     // 10-11: the Selection Menu, then the Main Screen, which ends active.
     screens_->open(screens::frmWelcome);
     if (screens_->isRegistered(screens::frmMainScreen)) screens_->open(screens::frmMainScreen);
@@ -888,7 +894,12 @@ bool MainMDI::showHelp(int context)
 {
     const QString page = platform::help::pagePath(state_.programFolder, context);
     if (page.isEmpty()) return false;
-    return platform::desktop::open(QUrl::fromLocalFile(page));
+    // The browser's failure comes after the opener is started: told then.
+    const QPointer<MainMDI> self(this);
+    const QString failed = platform::help::failureText(state_.programFolder, context);
+    return platform::desktop::open(QUrl::fromLocalFile(page), [self, failed] {
+        if (self && self->state_.prompt) self->state_.prompt->error(failed);
+    });
 }
 
 void MainMDI::setStatusText(int panel, const QString& text)

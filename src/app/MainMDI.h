@@ -46,6 +46,7 @@ class FileUse;
 namespace app {
 
 class frmWelcome;
+class BusyWaiterInPlace;
 
 class MainMDI : public QMainWindow, public ScreenServices {
     Q_OBJECT
@@ -233,6 +234,7 @@ private:
     reports::ReportRunner* runner_;
     std::map<QString, std::function<void(const ReportRequest&)>> layouts_;
     std::unique_ptr<data::FileUse> programCopy_;   // this copy's mark on the file for its computer
+    std::unique_ptr<BusyWaiterInPlace> busyWaiter_;   // the wait for a busy file, once the start is through
     std::unique_ptr<data::BackgroundFileCheck> fullCheck_;   // the look at every page after the start
     int damagedReadsAtStart_ = 0;
     bool fullLookDue() const;

@@ -368,9 +368,25 @@ void RecordScreen::SetAddEditMode()
 
 void RecordScreen::editRefusedByFile(qint64 key, const DbError& e)
 {
+    // The key that asked for the edit is in its box already: no edit took the
+    // row, so it would never be saved. The boxes show the row as it was
+    // shown, with the cursor where the key found it.
+    {
+        Filling back(*this);
+        for (auto it = shownBoxes_.constBegin(); it != shownBoxes_.constEnd(); ++it) {
+            QWidget* box = it.key();
+            if (!box || ui::valueOf(box) == it.value()) continue;
+            auto* line = qobject_cast<QLineEdit*>(box);
+            const int cursor = line ? std::max(0, int(line->cursorPosition() - (line->text().size() -
+                                                                                  it.value().toString().size())))
+                                    : -1;
+            ui::setValueOf(box, it.value(), cursor);
+        }
+    }
+    if (pressing_) pressRefused_ = true;
     // A file that refuses writes refuses every key of the same typing:
     // told once for the row, not once per key.
-    if (key != writeRefusedAt_) state_.prompt->error("Error: " + e.text());
+    if (key != writeRefusedAt_) state_.prompt->error(e.busy() ? data::fileBusyKeyText() : "Error: " + e.text());
     writeRefusedAt_ = key;
 }
 
@@ -619,6 +635,8 @@ bool RecordScreen::SaveRecord()
     if (mode != Mode::Add && hasRows() && !lockAllowsSave()) return false;
     if (!CheckFields()) return false;
     SaveResult r;
+    // A book that turns failures into its own outcomes still met the busy file.
+    const int busyBefore = data::Database::busyFailures();
     // A lock cleared elsewhere between that look and the write is met by the
     // write: taken back as at the look, and the write made once more.
     for (bool again = true;; again = false) {
@@ -630,6 +648,12 @@ bool RecordScreen::SaveRecord()
         } catch (const DbError& e) {
             if (rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
             QApplication::restoreOverrideCursor();
+            // On every screen alike: the file held elsewhere wrote nothing, and
+            // the typing and the edit's lock stay to be saved again.
+            if (e.busy()) {
+                state_.prompt->error(data::fileBusyText() + keptText());
+                return false;
+            }
             if (SaveFailed(e)) {
                 return false;
             }
@@ -663,6 +687,10 @@ bool RecordScreen::SaveRecord()
             "saved." + keptText());
         return false;
     case SaveResult::Outcome::Refused:
+        if (data::Database::busyFailures() != busyBefore) {
+            state_.prompt->error(data::fileBusyText() + keptText());
+            return false;
+        }
         if (!SaveRefused(r)) CancelRecord();
         return false;
     }
@@ -855,7 +883,9 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
     DeleteAgreed();
     following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Removal r = RemoveRecord();
+    const int busyBefore = data::Database::busyFailures();
+    Removal r = RemoveRecord();
+    if (r.outcome == Removal::Outcome::Failed && data::Database::busyFailures() != busyBefore) r.busy = true;
     QApplication::restoreOverrideCursor();
     switch (r.outcome) {
     case Removal::Outcome::Removed:
@@ -873,7 +903,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         state_.prompt->info(r.message);
         return false;
     case Removal::Outcome::Failed:
-        state_.prompt->error(ask.failed.isEmpty() ? r.message : ask.failed);
+        state_.prompt->error(r.busy ? data::fileBusyText() : ask.failed.isEmpty() ? r.message : ask.failed);
         return false;
     }
     return false;
@@ -902,6 +932,7 @@ Removal RecordScreen::RemoveRecord()
     } catch (const DbError& e) {
         r.outcome = Removal::Outcome::Failed;
         r.message = "Error: " + e.text();
+        r.busy = e.busy();
     }
     return r;
 }

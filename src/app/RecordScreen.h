@@ -94,6 +94,7 @@ struct Removal {
     Outcome outcome = Outcome::Removed;
     QString holder;       // HeldByAnother
     QString message;      // Refused, Failed: what the user is told
+    bool busy = false;    // Failed: the file was held by another past the wait
 };
 
 // A posting book's outcome as a removal: a row already gone counts as

@@ -9,6 +9,7 @@
 // through openDialog with a typed request.
 #include "app/GoTo.h"
 #include "data/AmountLimit.h"
+#include "data/DbError.h"
 
 #include <QString>
 #include <functional>
@@ -76,9 +77,12 @@ public:
 // What a screen says when a report it ran failed for `error` (the reason
 // previewReport gave): "Error Printing Report.", followed by the reason when
 // it is the money range a total of the report passed, which the user can act on.
+// A file another program or workstation held while the report read its
+// records is said as such: the report is not in error and can be run again.
 inline QString reportFailureText(const QString& error)
 {
     const QString failed = QStringLiteral("Error Printing Report.");
+    if (error.endsWith(data::fileBusyText())) return data::fileBusyText();
     return error == data::amountTooLargeText() ? failed + "\n\n" + error : failed;
 }
 

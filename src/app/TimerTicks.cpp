@@ -22,6 +22,9 @@ std::function<qint64()> tickClock = steadyMs;
 bool runTick(AppState& state, const QString& timer, const std::function<void()>& work,
              const std::function<QString(const QString& failure)>& ownBusyText)
 {
+    // A wait for the busy file lets the timers run so that the windows keep
+    // painting; their work waits for the next tick, as for any busy file.
+    if (data::Database::waitUnderWay()) return false;
     TickHealth& health = state.tickHealth;
     // The handle may be replaced by the work (a screen reopening the file);
     // the wait is put back on the one it was shortened on.

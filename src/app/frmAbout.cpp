@@ -85,10 +85,10 @@ void frmAbout::cmdOk_Click() { accept(); }
 
 void frmAbout::Label4_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = platform::desktop::open(QUrl(address_));
-    QApplication::restoreOverrideCursor();
-    if (!ok && state_.prompt) state_.prompt->error("Unable to display the Internet Explorer site");
+    const auto tell = [prompt = state_.prompt] {
+        if (prompt) prompt->error("Unable to display the Internet Explorer site");
+    };
+    if (!platform::desktop::open(QUrl(address_), tell)) tell();
 }
 
 void frmAbout::keyPressEvent(QKeyEvent* e)

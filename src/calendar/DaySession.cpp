@@ -8,7 +8,12 @@ const QString Title = QStringLiteral("Dictalyne");
 const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
 } // namespace
 
-QString failureMessage(const QString& description) { return QStringLiteral("Error: ") + description; }
+QString failureMessage(const QString& description)
+{
+    // A file held by another is said in its own words, not as an error.
+    if (description == data::fileBusyText()) return description;
+    return QStringLiteral("Error: ") + description;
+}
 
 namespace {
 
@@ -120,7 +125,12 @@ DaySession::Result DaySession::beginEdit()
         holder_ = claimed.holder;
         return told(data::lockedByText(holder_));
     }
-    if (!claimed) return failed(claimed.error, claimed.number);
+    if (!claimed) {
+        DaySession::Result r = failed(claimed.error, claimed.number);
+        // A key refused because the file is busy says so in the user's words.
+        if (claimed.number == data::err::Locked) r.message = data::fileBusyKeyText();
+        return r;
+    }
     holder_ = store_.identity().computerName;
     rowExists_ = true;
     if (edited_) return {};   // the lock taken back: the edit goes on from what it read

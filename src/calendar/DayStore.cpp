@@ -150,6 +150,7 @@ DayStore::Outcome DayStore::claim(const QDate& date)
     } catch (const data::DbError& e) {
         o.kind = Outcome::Failed;
         o.error = e.text();
+        o.number = e.number();   // a busy file refuses the key in its own words
     }
     return o;
 }

@@ -1,4 +1,5 @@
 #include "clients/MySettingsTab.h"
+#include "app/FileBusyWait.h"
 
 #include "app/Application.h"
 #include "app/SharedRoutines.h"
@@ -266,7 +267,7 @@ void MySettingsTab::cmdApply_Click()
         if (std::exchange(detailsUnread_, false) || !storedElsewhere.isEmpty()) FillOptionsTxtBoxes();
     } catch (const data::DbError& e) {
         // Nothing is stored: the typed values stay, to be applied again or cancelled.
-        state_.prompt->error("An Error has been encountered.  Please try again.\n\n" + e.text());
+        state_.prompt->error(app::busyOrFailureText(e, "An Error has been encountered.  Please try again."));
         return;
     }
     for (const NumberingPart& part : kNumbering)

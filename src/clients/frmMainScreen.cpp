@@ -1,5 +1,6 @@
 #include "clients/frmMainScreen.h"
 
+#include "app/FileBusyWait.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -637,8 +638,8 @@ bool frmMainScreen::CheckFields()
         if (clientNameTaken(*state_.gDatabase, name, self)) {
             return hold("The Client Name already exists in the database. Enter a unique name or press Cancel.", cboClientName);
         }
-    } catch (const DbError&) {
-        state_.prompt->error("An Error has been encountered.  Please try again.");
+    } catch (const DbError& e) {
+        state_.prompt->error(app::busyOrFailureText(e, "An Error has been encountered.  Please try again.", false));
         return false;
     }
     return true;

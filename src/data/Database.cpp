@@ -13,7 +13,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <iterator>
+#include <utility>
 #include <sqlite3.h>
 
 namespace data {
@@ -112,6 +116,7 @@ bool amountTooLarge(int code, const QString& engineText)
 QString failureText(sqlite3* db, int code, const QString& engineText)
 {
     if ((code & 0xff) == SQLITE_READONLY) return readOnlyText(db, code);
+    if (numberFor(code, nullptr) == err::Locked) return fileBusyText();
     return engineText;
 }
 
@@ -149,6 +154,8 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
         stmt_ = nullptr;
         const QString missing = missingColumnCause(msg, sql);
         if (!missing.isEmpty()) throw DbError(err::FieldNotFound, missing);
+        // Reading the tables' layout waits for the file as a statement does.
+        if (numberFor(rc, nullptr) == err::Locked) throw DbError(err::Locked, fileBusyText());
         throw DbError(numberFor(rc, msg.toUtf8().constData()), msg + " in: " + sql);
     }
 }
@@ -369,11 +376,95 @@ Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path))
                                    nullptr);
 }
 
+namespace {
+std::shared_ptr<BusyWaiter>& registeredWaiter()
+{
+    static std::shared_ptr<BusyWaiter> waiter;
+    return waiter;
+}
+int waitsUnderWay = 0;
+thread_local int busyEnded = 0;
+
+qint64 busyClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The waiter shows windows: only the thread that runs them hands it a wait.
+bool onWindowsThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
+
+std::shared_ptr<BusyWaiter> Database::setBusyWaiter(std::shared_ptr<BusyWaiter> waiter)
+{
+    return std::exchange(registeredWaiter(), std::move(waiter));
+}
+
+std::shared_ptr<BusyWaiter> Database::busyWaiter() { return registeredWaiter(); }
+
+bool Database::waitUnderWay() { return waitsUnderWay > 0; }
+
+int Database::busyFailures() { return busyEnded; }
+
 void Database::setBusyWait(int ms)
 {
-    sqlite3_busy_timeout(db_, ms);
     busyWait_ = ms;
     busyWaiting_ = nullptr;
+    sqlite3_busy_handler(
+        db_, [](void* self, int tries) { return static_cast<Database*>(self)->onBusy(tries); }, this);
+}
+
+int Database::onBusy(int tries)
+{
+    if (tries == 0) busySince_ = busyClockMs();
+    const qint64 waited = busyClockMs() - busySince_;
+    const bool windows = onWindowsThread();
+    // A statement run by what a wait lets happen (a timer, a deferred
+    // event) does not start a second wait inside the first: it fails as busy
+    // at once, and the wait it came from goes on.
+    if (windows && waitsUnderWay > 0) return ++busyEnded, 0;
+    const std::shared_ptr<BusyWaiter> waiter = windows ? registeredWaiter() : nullptr;
+    const int quiet = waiter ? waiter->quietMs() : busyWait_;
+    if (!waiter || busyWait_ < quiet || waited < quiet) {
+        // The engine's own rhythm: short sleeps first, for a write about to end.
+        const int limit = waiter ? std::min(busyWait_, quiet) : busyWait_;
+        if (waited >= limit) return ++busyEnded, 0;
+        static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25};
+        const int step = tries < int(std::size(kSteps)) ? kSteps[tries] : 25;
+        sqlite3_sleep(int(std::min<qint64>(step, limit - waited)));
+        return 1;
+    }
+    waiterAsked_ = true;
+    ++waitsUnderWay;
+    inWaiter_ = true;
+    bool on = false;
+    try {
+        on = waiter->waitOn(int(waited));
+    } catch (...) {
+        // Safe: a waiter that fails ends the wait, and the statement is told as busy.
+        on = false;
+    }
+    inWaiter_ = false;
+    --waitsUnderWay;
+    if (!on) {
+        waiterAsked_ = false;
+        waiter->waitOver();
+        ++busyEnded;
+        return 0;
+    }
+    sqlite3_sleep(50);
+    return 1;
+}
+
+void Database::refuseWhileWaiting() const
+{
+    if (!inWaiter_) return;
+    ++busyEnded;
+    throw DbError(err::Locked, fileBusyText());
 }
 
 void Database::setBusyWaiting(std::function<bool()> waiting)
@@ -399,7 +490,8 @@ void Database::throwLastError(int code, const QString& sql) const
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
     if ((code & 0xff) == SQLITE_CORRUPT) dropReadPages(db_);
-    if ((code & 0xff) == SQLITE_READONLY) throw DbError(numberFor(code, nullptr), failureText(db_, code, msg));
+    if ((code & 0xff) == SQLITE_READONLY || numberFor(code, nullptr) == err::Locked)
+        throw DbError(numberFor(code, nullptr), failureText(db_, code, msg));
     if (amountTooLarge(code, msg)) throw AmountTooLarge();
     throw DbError(numberFor(code, sqlite3_errmsg(db_)), sql.isEmpty() ? msg : msg + " in: " + sql);
 }
@@ -425,6 +517,7 @@ Database::Cached& Database::cached(const QString& sql)
 
 Statement& Database::prepared(const QString& sql)
 {
+    refuseWhileWaiting();
     Statement& st = *cached(sql).statement;
     st.reset();
     return st;
@@ -432,8 +525,9 @@ Statement& Database::prepared(const QString& sql)
 
 class Database::Lease {
 public:
-    Lease(Database& db, const QString& sql)
+    Lease(Database& db, const QString& sql) : db_(db)
     {
+        db.refuseWhileWaiting();
         Cached& c = db.cached(sql);
         if (c.inUse) {
             own_ = std::make_unique<Statement>(db.db_, sql);
@@ -448,6 +542,11 @@ public:
     {
         st_->reset();
         if (flag_) *flag_ = false;
+        // A wait the waiter took part in ended with the file: its notice goes.
+        if (db_.waiterAsked_ && !db_.inWaiter_) {
+            db_.waiterAsked_ = false;
+            if (const auto waiter = registeredWaiter()) waiter->waitOver();
+        }
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -455,6 +554,7 @@ public:
     Statement* operator->() const { return st_; }
 
 private:
+    Database& db_;
     std::unique_ptr<Statement> own_;
     Statement* st_ = nullptr;
     bool* flag_ = nullptr;
@@ -550,6 +650,7 @@ bool Database::tableExists(const QString& name) const
 
 QStringList Database::tableNames() const
 {
+    refuseWhileWaiting();
     QStringList out;
     Statement st(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     st.bind({});
@@ -559,6 +660,7 @@ QStringList Database::tableNames() const
 
 QStringList Database::columnNames(const QString& table) const
 {
+    refuseWhileWaiting();
     QStringList out;
     Statement st(db_, "SELECT name FROM pragma_table_info(?)");
     st.bind({table});

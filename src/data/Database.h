@@ -47,6 +47,26 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Who waits with the user while another program or workstation holds the
+// file. The program registers one (Database::setBusyWaiter) that keeps the
+// windows painting and tells the user what waits; the data layer knows
+// nothing of windows. A statement that meets the file held waits quietly for
+// quietMs(), then asks waitOn() at every short step whether to wait on.
+class BusyWaiter {
+public:
+    virtual ~BusyWaiter() = default;
+    // How long a statement waits unseen before the waiter takes over (ms):
+    // another workstation's everyday write ends well within it.
+    virtual int quietMs() const = 0;
+    // The file has been held `waitedMs` so far: true waits on, false ends the
+    // wait and the statement fails as busy (DbError::busy()). Called between
+    // the engine's tries; this handle takes no statement meanwhile.
+    virtual bool waitOn(int waitedMs) = 0;
+    // The wait that waitOn took part in is over: the file came free, or the
+    // waiter ended it.
+    virtual void waitOver() = 0;
+};
+
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens the file; a missing one, when `create` is set, is made anew with
@@ -72,6 +92,18 @@ public:
     // on (false: the statement fails with err::Locked). setBusyWait gives the
     // plain wait back.
     void setBusyWaiting(std::function<bool()> waiting);
+    // The program's one waiter for every handle with the plain wait of at
+    // least the waiter's quiet moment (a timer's short wait passes the busy
+    // file over unseen); none: the plain wait alone. Returns the one it had.
+    static std::shared_ptr<BusyWaiter> setBusyWaiter(std::shared_ptr<BusyWaiter> waiter);
+    static std::shared_ptr<BusyWaiter> busyWaiter();
+    // A waiter is waiting with the user for some handle: the events it lets
+    // run (timers, painting) must not start database work of their own.
+    static bool waitUnderWay();
+    // How many statements of this thread's handles have failed as busy so
+    // far: a command whose own book turns failures into outcomes learns from
+    // it that the busy file was the cause.
+    static int busyFailures();
     sqlite3* handle() const { return db_; }
 
     // Runs one statement; returns the number of rows it changed.
@@ -182,6 +214,13 @@ private:
     int depth_ = 0;
     int busyWait_ = 0;
     std::function<bool()> busyWaiting_;
+    // The plain wait's handler: quiet first, then the program's waiter.
+    int onBusy(int tries);
+    // Refuses a statement while this handle's wait lets events run.
+    void refuseWhileWaiting() const;
+    qint64 busySince_ = 0;
+    bool waiterAsked_ = false;
+    bool inWaiter_ = false;
     // A statement from the cache for one call, or a fresh one while the
     // cached one is in use further up the stack; reset when the call ends.
     class Lease;

@@ -44,6 +44,27 @@ private:
 class DbError : public NumberedError {
 public:
     using NumberedError::NumberedError;
+    // Another program or workstation held the file past the wait: nothing of
+    // the statement was done. Its text is fileBusyText(), in the user's words.
+    bool busy() const { return number() == err::Locked; }
 };
+
+// What the user is told of a file held past the wait, wherever it is met: the
+// statement that waited changed nothing, and the change it was part of is
+// rolled back whole.
+inline QString fileBusyText()
+{
+    return QStringLiteral("Another program or workstation is using the database file, so this could not be done now. "
+                          "Nothing was changed. Try again when it has finished with the file.");
+}
+
+// The same, for a key typed to start an edit: the key is refused, not kept in
+// a box that would show what is never saved.
+inline QString fileBusyKeyText()
+{
+    return QStringLiteral("The key you typed was refused: another program or workstation is using the database file, "
+                          "so the record cannot be changed now. Nothing was changed. Try again when it has finished "
+                          "with the file.");
+}
 
 } // namespace data

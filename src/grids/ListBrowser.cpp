@@ -826,7 +826,7 @@ void ListBrowser::cmdPrint_Click()
                            p)
                   .isValid();
     } catch (const data::DbError& e) {
-        state().prompt->error(app::reportFailureText(e.text()));
+        state().prompt->error(e.busy() ? e.text() : app::reportFailureText(e.text()));
         return;
     }
     if (!any) {
@@ -878,6 +878,11 @@ void ListBrowser::PrintGrid(bool landscape)
         progress.reset();
     } catch (const std::exception& e) {
         progress.reset();
+        // A busy file is told in its own words on every list: nothing was printed.
+        if (const auto* db = dynamic_cast<const data::DbError*>(&e); db && db->busy()) {
+            state().prompt->error(data::fileBusyText());
+            return;
+        }
         state().prompt->error(definition().printFailureNamesCause
                                   ? "An Error has been encountered. " + QString::fromUtf8(e.what())
                                   : QString("An Error has been encountered."));

@@ -1,6 +1,7 @@
 #include "grids/ListEngine.h"
 
 #include "app/Application.h"
+#include "app/FileBusyWait.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
 #include "data/ExactSum.h"
@@ -33,15 +34,25 @@ void ListEngine::showMessage(const QString& text, const QString& title)
 
 bool ListEngine::open(const QString& sql, const QVariantList& params, QString* cause)
 {
+    lastOpenBusy_ = false;
     try {
         defineSortNumber(*state_.gDatabase);   // a numeric order calls it; once per handle
         auto rs = std::make_unique<data::Recordset>(state_.gDatabase, sql, params);
         rs_ = std::move(rs);
         return true;
     } catch (const data::DbError& e) {
+        lastOpenBusy_ = e.busy();
         if (cause) *cause = e.text();
         return false;
     }
+}
+
+void ListEngine::tellRunFailed(const QString& otherwise)
+{
+    if (!state_.prompt) return;
+    // Not "unsuccessful": the rows sought may well be there.
+    if (lastOpenBusy_) state_.prompt->error(data::fileBusyText());
+    else if (!otherwise.isEmpty()) showMessage(otherwise);
 }
 
 bool ListEngine::run(const QStringList& shown)
@@ -80,7 +91,9 @@ bool ListEngine::rerun()
     // The rows read before stay listed, each read fresh as it shows; the
     // user learns that the list may not be what the file now holds.
     if (state_.prompt)
-        state_.prompt->error(cause.isEmpty() ? QString(app::Application::kFailureText) : app::Application::failureText(cause));
+        state_.prompt->error(lastOpenBusy_ ? data::fileBusyText()
+                             : cause.isEmpty() ? QString(app::Application::kFailureText)
+                                               : app::Application::failureText(cause));
     return false;
 }
 
@@ -102,9 +115,22 @@ QString ListEngine::markSymbol(const QVariant& select) const
 
 QStringList ListEngine::rowCells(int position) const
 {
+    try {
+        return readRowCells(position);
+    } catch (const data::DbError&) {
+        // Safe: a row that cannot be read shows blank and is read again as the page is drawn again.
+        const int n = rs_ ? rs_->fieldCount() : 0;
+        QStringList cells;
+        for (int f = 0; f < n; ++f) cells << " ";
+        return cells;
+    }
+}
+
+QStringList ListEngine::readRowCells(int position) const
+{
     QStringList cells;
     const int n = rs_ ? rs_->fieldCount() : 0;
-    try {
+    {
         rs_->setAbsolutePosition(position);
         cells << markSymbol(rs_->field(0));
         for (int f = 1; f < n; ++f) {
@@ -117,9 +143,6 @@ QStringList ListEngine::rowCells(int position) const
         const int sorted = order_.byNumber ? int(headers().indexOf(order_.column)) : -1;
         if (sorted > 0 && n > 0)
             if (const auto number = sortNumber(rs_->field(sorted))) cells[n - 1] = cellText(QVariant(*number), false);
-    } catch (const data::DbError&) {
-        cells.clear();
-        for (int f = 0; f < n; ++f) cells << " ";
     }
     return cells;
 }
@@ -164,7 +187,7 @@ void ListEngine::clickMarkHeader()
         // why this one changed nothing.
         allMarked_ = allMarkedBefore;
         marksSet_ = true;
-        if (state_.prompt) state_.prompt->error(app::Application::failureText(e.text()));
+        if (state_.prompt) state_.prompt->error(app::busyOrFailureText(e, app::Application::kFailureText));
     }
 }
 
@@ -174,7 +197,18 @@ bool ListEngine::clickMarkRow(int position, const QString& shown)
     // workstation's ticks; a row held elsewhere, or a spacer row, changes nothing.
     marksSet_ = true;
     if (shown == "!") return false;
-    const qint64 index = indexAt(position);
+    qint64 index = -1;
+    try {
+        if (rs_ && position >= 0 && position < count()) {
+            rs_->setAbsolutePosition(position);
+            index = rs_->bookmark();
+        }
+    } catch (const data::DbError& e) {
+        // The row could not be read to tick it: said, where another failure shows as a blank row.
+        if (!e.busy()) return false;
+        if (state_.prompt) state_.prompt->error(e.text());
+        return false;
+    }
     if (index < 0) return false;
     data::RecordLocks locks = state_.locks();
     // Both are one conditional UPDATE: a row another workstation took since
@@ -184,7 +218,7 @@ bool ListEngine::clickMarkRow(int position, const QString& shown)
         return locks.mark(def_.table, index);
     } catch (const data::DbError& e) {
         // The row keeps the tick it had; the user learns why the click did nothing.
-        if (state_.prompt) state_.prompt->error(app::Application::failureText(e.text()));
+        if (state_.prompt) state_.prompt->error(app::busyOrFailureText(e, app::Application::kFailureText));
         return false;
     }
 }
@@ -223,7 +257,7 @@ ListEngine::SearchResult ListEngine::search(const QString& column, const QString
     if (!run(shown_)) {
         where_ = before;
         top_ = topBefore;
-        showMessage("Search effort was unsuccessful");
+        tellRunFailed("Search effort was unsuccessful");
         return SearchResult::Failed;
     }
     if (count() == 0) {
@@ -282,6 +316,7 @@ ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, 
     order_ = next;
     if (!run(shown_)) {
         order_ = before;
+        tellRunFailed(app::Application::kFailureText);
         return SortResult::Failed;
     }
     justRan_ = true;
@@ -343,10 +378,10 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
     try {
         marked = state_.gDatabase->rows("SELECT [Index] FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?",
                                         {state_.rowMark()});
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
         // Whether anything is ticked is not known: saying nothing is would
         // send the user ticking rows that are ticked already.
-        if (state_.prompt) state_.prompt->error("An error has been encountered, please try again");
+        if (state_.prompt) state_.prompt->error(app::busyOrFailureText(e, app::Application::kFailureText, false));
         reread(nullptr);   // the failure is told just above, once
         return DeleteResult::Failed;
     }
@@ -411,7 +446,9 @@ ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>
                                  try {
                                      deleted_ += db.execute("DELETE FROM " + table + " WHERE [Index] = ? AND [Select] = ?",
                                                             {r[0], state_.rowMark()});
-                                 } catch (const data::DbError&) {
+                                 } catch (const data::DbError& e) {
+                                     // A busy file ends the whole delete, rolled back: one wait, one message.
+                                     if (e.busy()) throw;
                                      // Safe: the row stays in the list with its tick, in view; the others go on.
                                  }
                                  if (onRow) onRow(--remaining);
@@ -419,7 +456,8 @@ ListEngine::DeleteResult ListEngine::deleteMarked(const std::function<void(int)>
                              tx.commit();
                          } catch (const data::DbError& e) {
                              deleted_ = 0;   // nothing was deleted; the list shows what is there
-                             if (state_.prompt) state_.prompt->error(app::Application::failureText(e.text()));
+                             if (state_.prompt)
+                                 state_.prompt->error(app::busyOrFailureText(e, app::Application::kFailureText));
                          }
                      }});
 }

@@ -55,6 +55,8 @@ public:
     // The grid cells of one record: its mark symbol, then every field's text
     // (money columns in the currency form). A row that cannot be read shows blanks.
     QStringList rowCells(int position) const;
+    // The same, for a printout: a row that cannot be read throws data::DbError.
+    QStringList readRowCells(int position) const;
     // " " free, "x" ticked here, "!" held by anyone else.
     QString markSymbol(const QVariant& select) const;
     qint64 indexAt(int position) const;   // -1 when there is no such row
@@ -179,6 +181,11 @@ private:
     bool allMarked_ = false;
     int deleted_ = 0;
     bool justRan_ = false;           // the rows are those a search or sort has just read
+    bool lastOpenBusy_ = false;      // the last read of the rows met the file held by another
+    // A search or sort that could not read the rows: a busy file is told in
+    // its own words (the rows are there; the list is as it was), any other
+    // failure as `otherwise`, when given.
+    void tellRunFailed(const QString& otherwise);
     QHash<int, MoneyForm> moneyFields_;   // field numbers shown in a currency form, and which
     QHash<int, std::function<QString(const QVariant&)>> shownFields_;   // field numbers shown otherwise than stored
 };

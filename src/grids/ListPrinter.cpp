@@ -252,7 +252,8 @@ PrintResult printList(ListEngine& engine, const ListPrintout& job, QPagedPaintDe
                     cancelled = false;
                     return PrintResult::Cancelled;
                 }
-                QStringList cells = engine.rowCells(int(pg.firstRecord + i));
+                // A row that cannot be read (the file held by another) ends the printout, told.
+                QStringList cells = engine.readRowCells(int(pg.firstRecord + i));
                 // The row mark prints as its own text, not as a symbol.
                 if (auto* rs = engine.recordset()) {
                     const QVariant sel = rs->field(0);

@@ -51,6 +51,8 @@ void ProgramListServices::exportList(const ExportRequest& r)
     const auto done = platform::spreadsheet::ExportGridToExcel(state_.gDatabase.get(), state_.prompt, r.headers,
                                                                r.sheetName, r.firstColumn, r.query, r.params, options);
     if (done.ok) app::ShowStatusMessage(state_, "Spreadsheet saved as " + QDir::toNativeSeparators(done.path));
+    // The earlier workbook's line would read as this export's outcome.
+    else if (!done.cancelled) app::ShowStatusMessage(state_, QString());
 }
 
 GridClients* createGridClients(app::AppState& state, output::OutputServices* output,

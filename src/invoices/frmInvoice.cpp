@@ -766,7 +766,13 @@ void frmInvoice::cmdEmail_Click()
     QUrl url;
     url.setScheme("mailto");
     url.setPath(txtemail->text());
-    platform::desktop::open(url);
+    // Told only when the desktop's opener has failed: it is not waited for.
+    const QString address = txtemail->text();
+    const auto tell = [prompt = state_.prompt, address] {
+        if (prompt)
+            prompt->error("No e-mail program is set up on this computer to write to " + address + ".");
+    };
+    if (!platform::desktop::open(url, tell)) tell();
 }
 
 void frmInvoice::cmdClients_Click()

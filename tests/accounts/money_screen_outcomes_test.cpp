@@ -49,12 +49,16 @@ const SaveCase kSaveCases[] = {
      "Record has been deleted or archived by another screen or user.", false},
     {"lock taken", Meanwhile::TakesLock, nullptr, nullptr, true},     // the taken-meanwhile text, BETA named
     {"lock cleared", Meanwhile::ClearsLock, "", "", false, true},     // taken back, nothing told
-    {"file held", Meanwhile::HoldsFile, "An Error has been encountered.  Please try again.",
-     "An Error has been encountered.  Please try again.", true},
+    // Said as the busy file it is, with the typing kept (not "An Error has been encountered").
+    {"file held", Meanwhile::HoldsFile, nullptr, nullptr, true},
 };
+
+const QString kBusyKeptText = data::fileBusyText()
+                              + "\n\nWhat you typed is still on the screen: save it again, or Cancel to drop it.";
 
 QString expectedText(const SaveCase& c, bool accounts)
 {
+    if (c.meanwhile == Meanwhile::HoldsFile) return kBusyKeptText;
     if (c.meanwhile == Meanwhile::TakesLock)
         return data::lockedMeanwhileText("BETA") + "\n\nWhat you typed is still on the screen: save it again, or Cancel to drop it.";
     return accounts ? c.accountsText : c.expendituresText;
@@ -157,7 +161,7 @@ TEST_F(MoneyScreens, AnExpenditureDeleteMetByAnotherWorkstationMovesNoMoney)
     struct Case {
         const char* name;
         bool holdsFile;   // else BETA holds the account row
-        const char* text;
+        QString text;
         const QString& title;
     };
     const Case cases[] = {
@@ -165,7 +169,8 @@ TEST_F(MoneyScreens, AnExpenditureDeleteMetByAnotherWorkstationMovesNoMoney)
          "The account 'Checking' is currently locked by Computer: BETA.  Nothing was deleted; try again when the "
          "account is free.",
          ui::kTitle},
-        {"file held", true, "Unable to execute record deletion. Try again.", ui::kErrorTitle},
+        // The busy file in its own words, not a deletion to try again at once.
+        {"file held", true, data::fileBusyText(), ui::kErrorTitle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +213,7 @@ TEST_F(MoneyScreens, AnAccountDeleteOnAHeldFileRemovesNothing)
     prompt.clear();
     prompt.answers = {ui::Answer::Yes};
     s->cmdDelete_Click();
-    EXPECT_EQ(prompt.lastText(), "Unable to execute record deletion. Try again.");
+    EXPECT_EQ(prompt.lastText(), data::fileBusyText());
     EXPECT_EQ(prompt.lastTitle(), ui::kErrorTitle);
     held.reset();
     file().setBusyWait(data::Database::kBusyWaitMs);

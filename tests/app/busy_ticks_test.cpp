@@ -160,7 +160,8 @@ TEST(BusyTicks, ACalendarEditTheFileKeepsBusyIsToldWithTheCalendarsOwnMessage)
         EXPECT_TRUE(s.ws->prompt->shown.empty()) << s.ws->prompt->texts().join("|").toStdString();
         for (int i = 0; i < 40; ++i) tick();
         ASSERT_EQ(s.ws->prompt->shown.size(), 1u) << s.ws->prompt->texts().join("|").toStdString();
-        EXPECT_TRUE(s.ws->prompt->lastText().startsWith("Error: ")) << s.ws->prompt->lastText().toStdString();
+        // The busy file in its own words, not the engine's "Error: database is locked".
+        EXPECT_EQ(s.ws->prompt->lastText(), data::fileBusyText());
         EXPECT_EQ(s.ws->prompt->lastTitle().toStdString(), "Dictalyne Error Message");
         EXPECT_TRUE(s.cal->session().edited());
         EXPECT_EQ(box->toPlainText().toStdString(), "Dentist");

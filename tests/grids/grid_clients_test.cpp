@@ -156,8 +156,8 @@ TEST_F(ClientsList, AHeaderClickOnABusyFileSaysSoAndTheNextOneTicksEveryRow)
     clickHeader(0);
     beta->state.gDatabase->execute("ROLLBACK");
     ASSERT_EQ(ws->prompt->shown.size(), 1u);
-    EXPECT_TRUE(ws->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
-        << ws->prompt->lastText().toStdString();
+    // The busy file in its own words, not as an error to try again at once.
+    EXPECT_EQ(ws->prompt->lastText(), data::fileBusyText());
     EXPECT_EQ(marked(), 0);
     clickHeader(0);
     EXPECT_EQ(marked(), 40);

@@ -297,7 +297,8 @@ TEST_F(Lists, ACommandWhoseTickedRowsCannotBeReadSaysSoAndDeletesNothing)
               ListEngine::DeleteResult::Failed);
     EXPECT_FALSE(acted);
     ASSERT_EQ(alpha->prompt->shown.size(), 1u) << alpha->prompt->texts().join("|").toStdString();
-    EXPECT_EQ(alpha->prompt->lastText(), "An error has been encountered, please try again");
+    // Unreadable because the file is held: said in the busy file's own words.
+    EXPECT_EQ(alpha->prompt->lastText(), data::fileBusyText());
     EXPECT_EQ(alpha->prompt->lastTitle(), "Dictalyne Error Message");
     beta->state.gDatabase->execute("COMMIT");
     EXPECT_EQ(a.count(), 40);
@@ -305,7 +306,7 @@ TEST_F(Lists, ACommandWhoseTickedRowsCannotBeReadSaysSoAndDeletesNothing)
 }
 
 // A delete the file will not commit (another workstation is reading it) is
-// told with the cause; every ticked row stays, ticked, in the list.
+// told as the busy file it meets; every ticked row stays, ticked, in the list.
 TEST_F(Lists, ADeleteTheFileWillNotCommitIsToldAndDeletesNothing)
 {
     ListEngine a(clientsDefinition(), alpha->state);
@@ -320,8 +321,7 @@ TEST_F(Lists, ADeleteTheFileWillNotCommitIsToldAndDeletesNothing)
     a.deleteMarked();
     reading.execute("COMMIT");
     ASSERT_EQ(alpha->prompt->shown.size(), 2u) << alpha->prompt->texts().join("|").toStdString();
-    EXPECT_TRUE(alpha->prompt->lastText().startsWith("An error has been encountered, please try again\n\n"))
-        << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(alpha->prompt->lastText(), data::fileBusyText());
     EXPECT_EQ(a.count(), 40);
     EXPECT_EQ(select(1), "x1111");
     EXPECT_EQ(select(2), "x1111");

@@ -5,9 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <memory>
+#include <utility>
 
 namespace platform::desktop {
 
@@ -21,40 +22,33 @@ Opener& current()
 
 void setOpener(Opener opener) { current() = std::move(opener); }
 
-QString handlerType(const QUrl& url)
-{
-    if (url.isLocalFile()) return QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
-    if (url.scheme().isEmpty()) return {};
-    return "x-scheme-handler/" + url.scheme().toLower();
-}
-
-bool hasHandler(const QUrl& url)
-{
-    // Starting the opener succeeds even when nothing is set up to show the
-    // file, and the user would be left waiting for a window that never
-    // comes; so ask the desktop's registry first.
-    const QString type = handlerType(url);
-    if (type.isEmpty()) return false;
-    const QString query = QStandardPaths::findExecutable("xdg-mime");
-    if (query.isEmpty()) return false;
-    QProcess p;
-    p.start(query, {"query", "default", type});
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return false;
-    }
-    return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
-}
-
-bool open(const QUrl& url)
+bool open(const QUrl& url, Failed failed)
 {
     if (current()) return current()(url);
     if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).exists()) return false;
-    if (!hasHandler(url)) return false;
     const QString opener = QStandardPaths::findExecutable("xdg-open");
+    if (opener.isEmpty()) return false;
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
-    return !opener.isEmpty() && QProcess::startDetached(opener, {target});
+    // Owned by nobody: a program the opener runs in its place (a browser
+    // without a desktop around it) outlives this program's windows.
+    auto* p = new QProcess;
+    p->setProgram(opener);
+    p->setArguments({target});
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto done = std::make_shared<bool>(false);
+    const auto ended = [p, done, failed](bool ok) {
+        if (std::exchange(*done, true)) return;
+        p->deleteLater();
+        if (!ok && failed) failed();
+    };
+    QObject::connect(p, &QProcess::finished, p, [ended](int code, QProcess::ExitStatus status) {
+        ended(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [ended](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) ended(false);
+    });
+    p->start();
+    return true;
 }
 
 } // namespace platform::desktop
@@ -84,8 +78,12 @@ QString failureText(const QString& programFolder, int context)
 bool ShowHelp(const QString& programFolder, ui::Prompt* prompt, int context)
 {
     const QString page = pagePath(programFolder, context);
-    if (!page.isEmpty() && desktop::open(QUrl::fromLocalFile(page))) return true;
-    if (prompt) prompt->error(failureText(programFolder, context));
+    const QString failed = failureText(programFolder, context);
+    if (!page.isEmpty() && desktop::open(QUrl::fromLocalFile(page), [prompt, failed] {
+            if (prompt) prompt->error(failed);
+        }))
+        return true;
+    if (prompt) prompt->error(failed);
     return false;
 }
 

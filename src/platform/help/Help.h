@@ -15,14 +15,17 @@ using Opener = std::function<bool(const QUrl&)>;
 // Replaces the opener for the whole program; an empty function restores the
 // desktop's own (QDesktopServices).
 void setOpener(Opener opener);
-// Opens a file or web address with the desktop's default program. Returns
-// false, opening nothing, when the desktop has no program for its type
-// (xdg-mime knows none) or the opener cannot be started.
-bool open(const QUrl& url);
-// The type the desktop looks a handler up by: a file's MIME type, or
-// "x-scheme-handler/<scheme>" for an address.
-QString handlerType(const QUrl& url);
-bool hasHandler(const QUrl& url);
+// What the user is told when an opening that was started failed later.
+using Failed = std::function<void()>;
+// Opens a file or web address with the desktop's default program, without
+// waiting for the desktop: asking its registry first can take seconds (a
+// slow file-type lookup) with the windows unpainted, and says nothing the
+// opener does not say itself. The opener is started at once; when it ends
+// in failure (no program for the type, the program not starting) `failed`
+// is run, later, on the windows' thread. Returns false, with `failed` never
+// run, when nothing could be started (the file is not there, the desktop
+// has no opener); a replaced opener answers at once.
+bool open(const QUrl& url, Failed failed = {});
 
 } // namespace platform::desktop
 

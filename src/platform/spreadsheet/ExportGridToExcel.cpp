@@ -453,11 +453,12 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     // program the desktop uses for .xlsx files, which need not be Excel. The
     // workbook is saved whatever opens it: a computer with no program for
     // spreadsheets is told where the file is, not that the export failed.
-    if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path))) {
-        if (prompt)
-            prompt->info("The workbook was saved as:\n" + QDir::toNativeSeparators(r.path)
-                         + "\n\nNo program is set up on this computer to open spreadsheets, so it was not opened.");
-    }
+    const QString notOpened = "The workbook was saved as:\n" + QDir::toNativeSeparators(r.path)
+                              + "\n\nNo program is set up on this computer to open spreadsheets, so it was not opened.";
+    const auto tellNotOpened = [prompt, notOpened] {
+        if (prompt) prompt->info(notOpened);
+    };
+    if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path), tellNotOpened)) tellNotOpened();
     return r;
 }
 

@@ -1,0 +1,128 @@
+#include "app/FileBusyWait.h"
+
+#include "ui/Dialog.h"
+#include "ui/Prompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace app {
+
+FileBusyNotice::FileBusyNotice(QWidget* over, int limitMs) : over_(over), limitMs_(limitMs)
+{
+    over_soon_.setSingleShot(true);
+    over_soon_.setInterval(500);
+    QObject::connect(&over_soon_, &QTimer::timeout, [this] { waitOver(); });
+}
+
+FileBusyNotice::~FileBusyNotice() { close(); }
+
+QDialog* FileBusyNotice::notice() const { return notice_.data(); }
+
+QString FileBusyNotice::waitingText() const
+{
+    return QString("Another program or workstation is using the database file. Dictalyne waits for it to finish "
+                   "(at most %1 seconds) before it goes on; nothing you have typed is lost meanwhile.")
+        .arg(limitMs_ / 1000);
+}
+
+void FileBusyNotice::show()
+{
+    auto* box = new ui::Dialog(over_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName("FileBusyNotice");
+    box->setWindowTitle(ui::kTitle);
+    // Modal to the whole program: the windows paint, but no click or key
+    // reaches them until the wait is over, so nothing starts a second change
+    // on the handle that waits.
+    box->setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(box);
+    text_ = new QLabel(waitingText(), box);
+    text_->setObjectName("lblBusy");
+    text_->setWordWrap(true);
+    text_->setMinimumWidth(360);
+    layout->addWidget(text_);
+    stop_ = new QPushButton("&Stop Waiting", box);
+    stop_->setObjectName("cmdStopWaiting");
+    layout->addWidget(stop_, 0, Qt::AlignHCenter);
+    // The button, Escape and the close box all end the wait.
+    QObject::connect(stop_, &QPushButton::clicked, box, &QDialog::reject);
+    QObject::connect(box, &QDialog::rejected, [this] { stopped_ = true; });
+    notice_ = box;
+    // Not made the active window: the box being typed in keeps the focus, so
+    // nothing that a box does on losing it (the calendar saves its day)
+    // starts in the middle of the wait.
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->show();
+    box->raise();
+    box->repaint();
+}
+
+void FileBusyNotice::close()
+{
+    over_soon_.stop();
+    if (!notice_) return;
+    QDialog* box = notice_;
+    notice_ = nullptr;
+    text_ = nullptr;
+    stop_ = nullptr;
+    // The box's own end: not a stop of the next wait.
+    QObject::disconnect(box, &QDialog::rejected, nullptr, nullptr);
+    box->hide();
+    box->deleteLater();
+}
+
+bool FileBusyNotice::waitOn(int waitedMs)
+{
+    if (declined_) return false;
+    if (stopped_ || waitedMs >= limitMs_) {
+        close();
+        decline();
+        return false;
+    }
+    if (!notice_) show();
+    over_soon_.start();
+    // Painting, the notice's button, and the timers (whose database work
+    // waits for their next tick).
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+    if (!stopped_) return true;
+    close();
+    decline();
+    return false;
+}
+
+void FileBusyNotice::decline()
+{
+    if (std::exchange(declined_, true)) return;
+    // The next pass of the event loop comes once the command has ended.
+    QTimer::singleShot(0, &over_soon_, [this] { declined_ = false; });
+}
+
+void FileBusyNotice::waitOver()
+{
+    stopped_ = false;
+    close();
+}
+
+BusyWaiterInPlace::BusyWaiterInPlace(std::shared_ptr<data::BusyWaiter> waiter) : mine_(waiter)
+{
+    before_ = data::Database::setBusyWaiter(std::move(waiter));
+}
+
+BusyWaiterInPlace::~BusyWaiterInPlace()
+{
+    // Only its own place: one put in place since (by another main window) stays.
+    if (data::Database::busyWaiter() == mine_) data::Database::setBusyWaiter(before_.lock());
+}
+
+QString busyOrFailureText(const data::DbError& e, const QString& ownText, bool withCause)
+{
+    if (e.busy()) return data::fileBusyText();
+    return withCause && !e.text().isEmpty() ? ownText + "\n\n" + e.text() : ownText;
+}
+
+} // namespace app

@@ -1,0 +1,218 @@
+// Every command meets a database file that another program or workstation
+// holds the same way: its statement waits through the program's one waiter
+// (here a double that ends the wait at once, as the user's Stop Waiting
+// does), and the command then tells the busy file once, in the user's words,
+// with nothing done by half and the typing kept. A key that would start an
+// edit is refused and leaves no text in its box.
+#include "app/MainMDI.h"
+#include "calendar/frmCalendar.h"
+#include "clients/MySettingsTab.h"
+#include "clients/frmMainScreen.h"
+#include "grids/GridClients.h"
+#include "program/ScreenCatalogue.h"
+#include "support/BusyFile.h"
+#include "support/TestEnv.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+
+using testing_support::BusyWaiterDoubleInPlace;
+using testing_support::HeldFile;
+using testing_support::TestEnv;
+
+namespace {
+
+struct Program {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    app::MainMDI mdi{ws->state};
+    clients::frmMainScreen* main = nullptr;
+    grids::GridClients* list = nullptr;
+    calendar::frmCalendar* cal = nullptr;
+
+    Program()
+    {
+        auto& db = *ws->state.gDatabase;
+        for (int i = 1; i <= 5; ++i)
+            db.execute("INSERT INTO Clients ([Client Name], City, [Gross Cost]) VALUES (?, 'Leeds', ?)",
+                       {QString("Client %1").arg(i), i * 10000});
+        ws->state.gDatabase.reset();
+        app::registerProgramScreens(mdi);
+        EXPECT_TRUE(mdi.Load());
+        mdi.show();
+        list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
+        cal = qobject_cast<calendar::frmCalendar*>(mdi.openScreen(app::screens::frmCalendar));
+        main = qobject_cast<clients::frmMainScreen*>(mdi.openScreen(app::screens::frmMainScreen, app::MainScreenTab{2}));
+        // The screens come to the front (each reads its rows) before the file is held.
+        QCoreApplication::processEvents();
+        ws->prompt->clear();
+    }
+    QString seen;   // what the list showed before the command
+    // The user goes to the list (it reads its rows as it comes to the front).
+    void toList()
+    {
+        mdi.openScreen(app::screens::GridClients);
+        QCoreApplication::processEvents();
+    }
+    ~Program() { mdi.screens().closeAll(); }
+    data::Database& db() { return *ws->state.gDatabase; }
+    // What the user was told: the message boxes shown, but the questions the
+    // command asks before it starts (a delete's) and the file dialog of a printout.
+    QStringList told() const
+    {
+        QStringList out;
+        for (const auto& s : ws->prompt->shown)
+            if (s.kind == "message" && s.buttons == ui::Buttons::Ok) out << s.text;
+        return out;
+    }
+    int ticked() { return db().scalar("SELECT count(*) FROM Clients WHERE [Select] = 'x1111'").toInt(); }
+    void clickMark(int gridRow)
+    {
+        QTableWidget* g = list->MSFlexGrid1;
+        const QRect r = g->visualRect(g->model()->index(gridRow - 1, 0));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+struct Case {
+    const char* name;
+    bool whole;   // needs the file locked whole (a read); else any hold
+    std::function<void(Program&)> before;   // with the file free
+    std::function<void(Program&)> act;      // with the file held
+    std::function<void(Program&)> nothingHalf;   // with the file free again
+};
+
+} // namespace
+
+TEST(BusyFile, EveryCommandTellsTheBusyFileOnceInTheUsersWordsAndDoesNothingByHalf)
+{
+    const auto none = [](Program&) {};
+    const Case cases[] = {
+        {"a Find on the clients list", true, none,
+         [](Program& p) {
+             p.list->cboField->setCurrentIndex(p.list->cboField->findText("Client Name"));
+             p.list->txtValue->setText("Client 3");
+             QTest::mouseClick(p.list->cmdSearch, Qt::LeftButton);
+         },
+         [](Program& p) { EXPECT_EQ(p.list->Label8->text(), "5"); }},
+        {"a sort of the clients list", true,
+         [](Program& p) {
+             p.toList();
+             p.list->Combo1->setCurrentIndex(p.list->Combo1->findText("Client Name"));
+             p.list->Combo1_Click();
+             p.seen = p.list->gridText(2, 2);
+         },
+         [](Program& p) { QTest::mouseClick(p.list->cmdSort2, Qt::LeftButton); },
+         [](Program& p) { EXPECT_EQ(p.list->gridText(2, 2), p.seen); }},
+        {"a tick in the list", false, none, [](Program& p) { p.clickMark(2); },
+         [](Program& p) { EXPECT_EQ(p.ticked(), 0); }},
+        {"Print List", true,
+         [](Program& p) { p.ws->prompt->files.push_back(p.env.folder() + "/list.pdf"); },
+         [](Program& p) { QTest::mouseClick(p.list->cmdPrintScreen, Qt::LeftButton); },
+         [](Program& p) { EXPECT_FALSE(QFileInfo(p.env.folder() + "/list.pdf").size() > 0); }},
+        {"the list's report", true, [](Program& p) { p.clickMark(2); },
+         [](Program& p) { QTest::mouseClick(p.list->cmdPrint, Qt::LeftButton); }, none},
+        {"the spreadsheet export", true,
+         [](Program& p) { p.mdi.setStatusText(1, "Spreadsheet saved as /earlier/Clients.xlsx"); },
+         [](Program& p) { QTest::mouseClick(p.list->cmdXLS, Qt::LeftButton); },
+         [](Program& p) { EXPECT_FALSE(p.mdi.statusPanel(1).contains("earlier")); }},
+        {"a delete of the ticked rows", false, [](Program& p) { p.clickMark(2); },
+         [](Program& p) {
+             p.ws->prompt->answers = {ui::Answer::Yes};
+             QTest::mouseClick(p.list->cmdDelete, Qt::LeftButton);
+         },
+         [](Program& p) { EXPECT_EQ(p.db().scalar("SELECT count(*) FROM Clients").toInt(), 5); }},
+        {"a client's save", false,
+         [](Program& p) {
+             p.main->txtCity->setFocus();
+             QTest::keyClicks(p.main->txtCity, "x");
+             ASSERT_EQ(p.main->mode, app::Mode::Edit);
+         },
+         [](Program& p) { p.main->cmdSave_Click(); },
+         [](Program& p) {
+             EXPECT_EQ(p.main->mode, app::Mode::Edit) << "the edit was dropped";
+             EXPECT_EQ(p.main->txtCity->text(), "Leedsx");
+             EXPECT_EQ(p.db().scalar("SELECT City FROM Clients WHERE [Index] = 1").toString(), "Leeds");
+         }},
+        {"My Settings' Apply", false,
+         [](Program& p) { p.main->tabMySettings->txtMyName->setText("Typist Ltd"); },
+         [](Program& p) { p.main->tabMySettings->cmdApply_Click(); },
+         [](Program& p) { EXPECT_EQ(p.main->tabMySettings->txtMyName->text(), "Typist Ltd"); }},
+        {"Unlock All Records", false,
+         [](Program& p) { p.db().execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Index] = 2"); },
+         [](Program& p) { p.mdi.mnuUnlock_Click(); },
+         [](Program& p) { EXPECT_EQ(p.db().scalar("SELECT [Select] FROM Clients WHERE [Index] = 2").toString(), "BETA"); }},
+        {"the calendar's next day", true, none,
+         [](Program& p) { p.cal->MonthView1_DateClick(p.cal->MonthView1->selectedDate().addDays(1)); }, none},
+    };
+    QStandardPaths::setTestModeEnabled(true);
+    for (const Case& c : cases) {
+        for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+            if (c.whole && hold != HeldFile::Hold::Whole) continue;
+            SCOPED_TRACE(std::string(c.name) + (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held"));
+            Program p;
+            ASSERT_TRUE(p.main && p.list && p.cal);
+            c.before(p);
+            p.ws->prompt->clear();
+            BusyWaiterDoubleInPlace waiter;
+            {
+                HeldFile other(p.env.dbPath(), hold);
+                ASSERT_TRUE(other.holding());
+                c.act(p);
+                EXPECT_GE(waiter->asked, 1) << "the command never waited through the program's waiter";
+                const QStringList told = p.told();
+                EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                EXPECT_TRUE(told.size() == 1 && told[0].contains(data::fileBusyText())) << told.join(" | ").toStdString();
+            }
+            c.nothingHalf(p);
+        }
+    }
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+// A key typed to start an edit while the file is held is refused, said so,
+// and leaves the box as it was: no letter shows that would not be kept.
+TEST(BusyFile, AKeyThatWouldStartAnEditIsRefusedAndLeavesNoTextBehind)
+{
+    struct Key {
+        const char* name;
+        std::function<QWidget*(Program&)> box;
+        std::function<QString(QWidget*)> text;
+    };
+    const auto lineText = [](QWidget* w) { return static_cast<QLineEdit*>(w)->text(); };
+    const auto plainText = [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); };
+    const Key keys[] = {
+        {"the client's City", [](Program& p) -> QWidget* { return p.main->txtCity; }, lineText},
+        {"the calendar's 07:00 box", [](Program& p) -> QWidget* { return p.cal->txtCalendar[14]; }, plainText},
+    };
+    for (const Key& k : keys) {
+        for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+            SCOPED_TRACE(std::string(k.name) + (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held"));
+            Program p;
+            QWidget* box = k.box(p);
+            ASSERT_TRUE(box);
+            const QString before = k.text(box);
+            BusyWaiterDoubleInPlace waiter;
+            HeldFile other(p.env.dbPath(), hold);
+            box->setFocus();
+            QFocusEvent in(QEvent::FocusIn);
+            QCoreApplication::sendEvent(box, &in);
+            QTest::keyClicks(box, "Z");
+            EXPECT_EQ(k.text(box), before) << "the refused key stays in the box";
+            const QStringList told = p.told();
+            EXPECT_EQ(told, QStringList{data::fileBusyKeyText()});
+            EXPECT_EQ(p.main->mode, app::Mode::Browse);
+            other.letGo();
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A database file another program or workstation holds, and the program's
+// wait for it driven by the test: `HeldFile` is the other's plain handle,
+// keeping the file under a write (BEGIN IMMEDIATE and a change) or locked
+// whole (BEGIN EXCLUSIVE) until it lets go; `BusyWaiterDouble`, put in place
+// of the program's notice, answers each of the wait's questions as the test
+// says (by default it ends the wait at once, as the user's Stop Waiting does),
+// so no test waits for a time.
+#include "data/Database.h"
+
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+
+namespace testing_support {
+
+class HeldFile {
+public:
+    enum class Hold { Write, Whole };
+    HeldFile(const QString& path, Hold hold)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db_);
+        if (hold == Hold::Whole) {
+            ok_ = run("BEGIN EXCLUSIVE") == SQLITE_OK;
+        } else {
+            ok_ = run("BEGIN IMMEDIATE") == SQLITE_OK
+                  && run("INSERT INTO Routines (Event) VALUES ('held by another program')") == SQLITE_OK;
+        }
+    }
+    ~HeldFile()
+    {
+        letGo();
+        sqlite3_close(db_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool holding() const { return ok_ && !sqlite3_get_autocommit(db_); }
+    // The other ends its change without writing it.
+    void letGo()
+    {
+        if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
+    }
+    int run(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+struct BusyWaiterDouble : data::BusyWaiter {
+    int quiet = 0;
+    int asked = 0;          // questions so far
+    int waitsOver = 0;      // waits told over
+    // The answer to the n-th question (1 for the first): false ends the wait.
+    std::function<bool(int n, int waitedMs)> answer = [](int, int) { return false; };
+    int quietMs() const override { return quiet; }
+    bool waitOn(int waitedMs) override { return answer(++asked, waitedMs); }
+    void waitOver() override { ++waitsOver; }
+};
+
+// The double in the program's place for the length of a test.
+class BusyWaiterDoubleInPlace {
+public:
+    BusyWaiterDoubleInPlace() : before_(data::Database::setBusyWaiter(waiter)) {}
+    ~BusyWaiterDoubleInPlace() { data::Database::setBusyWaiter(before_); }
+    BusyWaiterDoubleInPlace(const BusyWaiterDoubleInPlace&) = delete;
+    BusyWaiterDoubleInPlace& operator=(const BusyWaiterDoubleInPlace&) = delete;
+    const std::shared_ptr<BusyWaiterDouble> waiter = std::make_shared<BusyWaiterDouble>();
+    BusyWaiterDouble* operator->() const { return waiter.get(); }
+
+private:
+    std::shared_ptr<data::BusyWaiter> before_;
+};
+
+} // namespace testing_support
