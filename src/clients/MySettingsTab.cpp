@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +241,66 @@ bool MySettingsTab::taxIsNumber()
     return false;
 }
 
+QStringList MySettingsTab::applyBusinessDetails()
+{
+    const QStringList& columns = BusinessDetails::columns();
+    BusinessDetails typed;
+    for (QLineEdit* e : myBoxes_) typed.values << e->text();
+    // Where the stored details could not be read, the tab showed none of them:
+    // only what is typed is written, and nothing can be weighed.
+    if (detailsUnread_) {
+        writeBusinessDetails(*state_.gDatabase, typed, BusinessDetails{});
+        return {};
+    }
+    // What the boxes were filled with: the row as last read, or nothing (there was no row).
+    const BusinessDetails shown = options_ ? *options_ : BusinessDetails{};
+    // What another workstation stored since the tab showed the details is
+    // weighed box by box before anything is written: a box the user left
+    // takes it, a box both changed is the user's to decide, as on the record
+    // screens. The write holds only while the row is still what was weighed.
+    std::optional<BusinessDetails> stored = readBusinessDetails(*state_.gDatabase);
+    QStringList storedElsewhere;
+    QHash<int, QString> keptOver;   // a box kept against this stored value: not asked about it again
+    for (;;) {
+        BusinessDetails d = typed;
+        storedElsewhere.clear();
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString was = shown.value(columns[i]);
+            const QString now = stored ? stored->value(columns[i]) : QString();
+            if (now == was || typed.values[i] == now) continue;
+            if (typed.values[i] == was) {
+                d.values[i] = now;
+                storedElsewhere << columns[i];
+                continue;
+            }
+            if (keptOver.contains(i) && keptOver.value(i) == now) continue;
+            const ui::Answer keep = state_.prompt->message(
+                {"Another workstation has changed " + columns[i] + " to \"" + now +
+                     "\" since this tab showed it.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
+                 ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
+            if (keep == ui::Answer::Yes) {
+                keptOver.insert(i, now);
+            } else {
+                typed.values[i] = d.values[i] = now;
+                ++filling_;
+                ui::setValueOf(myBoxes_[i], now, 0);
+                --filling_;
+            }
+        }
+        data::Database::Transaction tx(*state_.gDatabase);
+        const std::optional<BusinessDetails> again = readBusinessDetails(*state_.gDatabase);
+        const auto valuesOf = [](const std::optional<BusinessDetails>& b) { return b ? b->values : QStringList(); };
+        if (valuesOf(again) != valuesOf(stored) || again.has_value() != stored.has_value()) {
+            // Changed once more while the user was asked: weighed again.
+            stored = again;
+            continue;
+        }
+        writeBusinessDetails(*state_.gDatabase, d, stored);
+        tx.commit();
+        return storedElsewhere;
+    }
+}
+
 void MySettingsTab::cmdApply_Click()
 {
     // Nothing is stored while the tax rate is not a number.
@@ -249,20 +310,8 @@ void MySettingsTab::cmdApply_Click()
     const QString section = data::keys::kProgramSection;
     QStringList storedElsewhere;
     try {
-        BusinessDetails d;
-        for (QLineEdit* e : myBoxes_) d.values << e->text();
-        // What the boxes were filled with: the row as last read, or nothing
-        // (there was no row, or it could not be read). Only the boxes the user
-        // changed since are written: another workstation may have stored the
-        // details meanwhile, and a box this one never touched must not write
-        // its old text (or Null) over them.
-        const BusinessDetails shown = options_ && !detailsUnread_ ? *options_ : BusinessDetails{};
-        writeBusinessDetails(*state_.gDatabase, d, shown);
+        storedElsewhere = applyBusinessDetails();
         options_ = readBusinessDetails(*state_.gDatabase);
-        const QStringList& columns = BusinessDetails::columns();
-        for (int i = 0; options_ && !detailsUnread_ && i < columns.size(); ++i)
-            if (d.value(columns[i]) == shown.value(columns[i]) && options_->value(columns[i]) != shown.value(columns[i]))
-                storedElsewhere << columns[i];
         // The boxes show the row as it now stands.
         if (std::exchange(detailsUnread_, false) || !storedElsewhere.isEmpty()) FillOptionsTxtBoxes();
     } catch (const data::DbError& e) {

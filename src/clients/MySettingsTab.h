@@ -75,6 +75,10 @@ private:
     void build();
     void enableApply(bool enabled = true);
     void myBoxChanged(int column, const QString& text);
+    // Stores the My Information boxes the user changed, having weighed what
+    // another workstation stored meanwhile (see the definition). Returns the
+    // boxes the user left that now take the other's value. Throws data::DbError.
+    QStringList applyBusinessDetails();
     void taxChanged(const QString& text);
     // Whether the tax rate is a number; when it is not, the user is told and is back in its box.
     bool taxIsNumber();

@@ -1,5 +1,7 @@
 #include "clients/frmAddBilling.h"
 
+#include "data/Catalogue.h"
+
 #include "app/Application.h"
 #include "clients/BillingTerms.h"
 #include "clients/ClientLogic.h"
@@ -59,28 +61,86 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     Form_Load(clientName);
 }
 
+namespace {
+
+// The columns OK writes: the billing terms, nothing else of the client.
+const QStringList& termColumns()
+{
+    static const QStringList c = {"Gross Cost", "Character Cost", "Hourly Cost", "Billing Method",
+                                  "Blank Lines", "Blank Spaces", "CharactersPerLine"};
+    return c;
+}
+
+// What OK writes, as the check of its save reads it: the client's terms, under the pop-up's own captions.
+app::SnapshotOf termsOf(qint64 index)
+{
+    app::SnapshotOf w{.table = "Clients", .index = index};
+    for (const QString& c : data::Catalogue::instance().table("Clients")->columnNames())
+        if (!termColumns().contains(c)) w.ignored << c;
+    w.labels = {{"Gross Cost", "Gross Line Method's Cost per Line"},
+                {"Character Cost", "Characters Per Line Method's Cost per Line"},
+                {"Hourly Cost", "Cost per Hour"},
+                {"Blank Lines", "Count Blank Lines"},
+                {"Blank Spaces", "Count Blank Spaces"},
+                {"CharactersPerLine", "Characters per Line"}};
+    return w;
+}
+
+// The changes the pop-up tells: a tick box shows no value as not ticked, so
+// a box stored empty on one side and unticked on the other changed nothing.
+std::vector<app::SavedChange> seenChanges(const std::vector<app::SavedChange>& changes)
+{
+    std::vector<app::SavedChange> seen;
+    for (const app::SavedChange& c : changes) {
+        const bool tick = c.column == "Blank Lines" || c.column == "Blank Spaces";
+        if (tick && c.before.toBool() == c.after.toBool()) continue;
+        seen.push_back(c);
+    }
+    return seen;
+}
+
+} // namespace
+
 void frmAddBilling::Form_Load(const QString& name)
 {
-    // The whole row is read before a box is written: terms that cannot be
-    // read show nothing, and OK then writes nothing over them.
-    std::optional<data::Row> row;
     qint64 index = 0;
     try {
         data::Recordset rs(state_.gDatabase, "SELECT * FROM Clients WHERE [Client Name] = ?", {name});
         if (rs.recordCount() == 0) return;
         index = rs.bookmark();
-        row = data::Row{rs.field("Gross Cost"), rs.field("Character Cost"), rs.field("Hourly Cost"),
-                        rs.field("Billing Method"), rs.field("Blank Lines"), rs.field("Blank Spaces"),
-                        rs.field("CharactersPerLine")};
     } catch (const data::DbError& e) {
         state_.prompt->error(app::Application::failureText(e.text()));
         return;
     }
+    if (showStoredTerms(index)) index_ = index;
+}
+
+bool frmAddBilling::showStoredTerms(qint64 index)
+{
+    // The whole row is read before a box is written: terms that cannot be
+    // read show nothing, and OK then writes nothing over them.
+    std::optional<data::Row> row;
+    try {
+        // What OK's check starts from is read first: a change stored between
+        // the two reads is told at OK, never written over.
+        read_ = app::EditSnapshot::read(*state_.gDatabase, termsOf(index));
+        QStringList quoted;
+        for (const QString& c : termColumns()) quoted << data::quoteName(c);
+        const auto rows = state_.gDatabase->rows("SELECT " + quoted.join(", ") + " FROM Clients WHERE [Index] = ?", {index});
+        if (rows.empty()) return false;
+        row = rows.front();
+    } catch (const data::DbError& e) {
+        read_.clear();
+        state_.prompt->error(app::Application::failureText(e.text()));
+        return false;
+    }
     const data::Row& r = *row;
-    index_ = index;
-    ui::showRate(txtGrossCost, data::Currency::fromVariant(r[0]));
-    ui::showRate(txtCharacterCost, data::Currency::fromVariant(r[1]));
-    ui::showRate(txtHourlyCost, data::Currency::fromVariant(r[2]));
+    const auto rate = [](const QVariant& stored) {
+        return data::Currency::fromVariant(data::Recordset::fromStorage(stored, data::Kind::Money));
+    };
+    ui::showRate(txtGrossCost, rate(r[0]));
+    ui::showRate(txtCharacterCost, rate(r[1]));
+    ui::showRate(txtHourlyCost, rate(r[2]));
     const QString m = r[3].toString();
     // A client with no method (one just copied from an invoice) shows Gross:
     // what OK stores for it, so the pop-up shows the terms it writes.
@@ -88,6 +148,7 @@ void frmAddBilling::Form_Load(const QString& name)
     chkBlankLines->setChecked(!r[4].isNull() && r[4].toBool());
     chkCountSpaces->setChecked(!r[5].isNull() && r[5].toBool());
     txtChar->setText(r[6].isNull() ? QString() : r[6].toString());
+    return true;
 }
 
 bool frmAddBilling::leaveBox(QLineEdit* b)
@@ -127,21 +188,58 @@ void frmAddBilling::cmdOK_Click()
                                                         : "Gross";
     QVariant cpl;
     if (auto n = wholeNumberOf(txtChar->text())) cpl = *n;
+    const QVariantList terms = {money(txtGrossCost), money(txtCharacterCost), money(txtHourlyCost), method,
+                                chkBlankLines->isChecked() ? 1 : 0, chkCountSpaces->isChecked() ? 1 : 0, cpl};
     try {
-        // Written only while no other workstation holds the client.
-        const int changed = state_.gDatabase->execute(
-            "UPDATE Clients SET [Gross Cost] = ?, [Character Cost] = ?, [Hourly Cost] = ?, [Billing Method] = ?, "
-            "[Blank Lines] = ?, [Blank Spaces] = ?, [CharactersPerLine] = ? WHERE [Index] = ? AND "
-            "([Select] IS NULL OR [Select] = '' OR [Select] = ? OR [Select] = ?)",
-            {money(txtGrossCost), money(txtCharacterCost), money(txtHourlyCost), method,
-             chkBlankLines->isChecked() ? 1 : 0, chkCountSpaces->isChecked() ? 1 : 0, cpl, *index_,
-             state_.identity.computerName, state_.identity.rowMark()});
-        if (changed == 0) {
-            const QVariant holder = state_.locks().holder("Clients", *index_);
-            if (holder.isValid()) {
-                state_.prompt->info(data::lockedByText(holder.toString()));
+        for (;;) {
+            std::optional<app::EditSnapshot::Compared> meanwhile;
+            std::vector<app::SavedChange> seen;
+            {
+                // The look at what is stored and the write are one transaction:
+                // nothing another workstation stores can come between them.
+                data::Database::Transaction tx(*state_.gDatabase);
+                app::EditSnapshot::Compared c = read_.compare(*state_.gDatabase);
+                seen = seenChanges(c.changes);
+                if (c.rowGone() || !seen.empty()) {
+                    meanwhile = std::move(c);
+                } else {
+                    // Written only while no other workstation holds the client.
+                    QVariantList values = terms;
+                    values << *index_ << state_.identity.computerName << state_.identity.rowMark();
+                    const int changed = state_.gDatabase->execute(
+                        "UPDATE Clients SET [Gross Cost] = ?, [Character Cost] = ?, [Hourly Cost] = ?, "
+                        "[Billing Method] = ?, [Blank Lines] = ?, [Blank Spaces] = ?, [CharactersPerLine] = ? "
+                        "WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' OR [Select] = ? OR [Select] = ?)",
+                        values);
+                    if (changed == 0) {
+                        const QVariant holder = state_.locks().holder("Clients", *index_);
+                        if (holder.isValid()) {
+                            state_.prompt->info(data::lockedByText(holder.toString()));
+                            return;
+                        }
+                    }
+                    tx.commit();
+                    break;
+                }
+            }
+            if (meanwhile->rowGone()) {
+                state_.prompt->info("This client has been deleted on another workstation, so its billing terms "
+                                    "have not been stored.");
+                break;
+            }
+            // Another workstation stored terms for this client since the
+            // pop-up showed them (it copied the same client and gave it its
+            // rates): they are named, and written over only on the user's word.
+            const ui::Answer answer = state_.prompt->message(
+                {"Another workstation has changed this client's billing terms since this window showed them: " +
+                     app::EditSnapshot::describe(seen) +
+                     ".\n\nStore yours over them?  Yes stores what this window shows; No shows the stored terms.",
+                 ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
+            if (answer != ui::Answer::Yes) {
+                showStoredTerms(*index_);
                 return;
             }
+            read_ = std::move(meanwhile->now);
         }
     } catch (const data::DbError& e) {
         // Nothing was written: the pop-up stays with the terms as typed, for OK again or the close box.

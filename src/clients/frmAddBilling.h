@@ -3,6 +3,7 @@
 // the client records, the user gives that client its billing method, counting
 // options, characters per line and rates.
 #include "app/AppState.h"
+#include "app/EditSnapshot.h"
 
 #include "ui/Dialog.h"
 #include <optional>
@@ -34,12 +35,18 @@ public:
 
 private:
     void Form_Load(const QString& name);
+    // Shows the client's terms as stored, the check of OK starting from them.
+    // False when the row is gone or cannot be read (told).
+    bool showStoredTerms(qint64 index);
     // The leaving rules of the four boxes; false when the text is refused (the
     // user is told, and is back in the box).
     bool leaveBox(QLineEdit* box);
 
     app::AppState& state_;
     std::optional<qint64> index_;
+    // What the pop-up showed of the terms OK writes: OK compares it with what
+    // is stored, so another workstation's terms are never written over unseen.
+    app::EditSnapshot read_;
 };
 
 } // namespace clients

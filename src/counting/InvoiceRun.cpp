@@ -145,7 +145,20 @@ QVariant money(const std::optional<data::Currency>& c) { return c ? c->toVariant
 void InvoiceRun::write(InvoiceRunResult& result)
 {
     data::Database& db = *db_;
-    const ClientTerms& c = in_.client;
+    ClientTerms c = in_.client;
+
+    data::Database::Transaction tx(db);
+    // The client as stored now, read in the write's own transaction: counting
+    // lets other workstations work meanwhile, and the invoice must neither
+    // carry a balance a payment has moved since nor a name the client no
+    // longer has, nor be written for a client that is gone.
+    const auto stored = db.rows("SELECT [Client Name], Balance FROM Clients WHERE [Index] = ?", {c.index});
+    if (stored.empty())
+        throw data::DbError(data::err::Generic, "the client " + c.name +
+                                                    " has been deleted on another workstation while the documents "
+                                                    "were counted.");
+    c.name = stored.front()[0].toString();
+    c.balance = invoices::storedMoney(stored.front()[1]);
 
     std::vector<std::optional<data::Currency>> prices;
     for (const ItemLine& item : items_) prices.push_back(item.unitPrice);
@@ -153,8 +166,6 @@ void InvoiceRun::write(InvoiceRunResult& result)
     // worked out here are stored as the currency format shows them.
     const std::optional<data::Currency> previous = c.balance;
     const InvoiceTotals totals = invoiceTotals(prices, in_.taxPercent, previous);
-
-    data::Database::Transaction tx(db);
 
     QStringList cols;
     QVariantList values;

@@ -20,6 +20,28 @@
 
 namespace counting {
 
+namespace {
+
+// "Bill To:": read again each time it opens, so a client added or renamed on
+// another workstation is offered as it now stands.
+class BillToList : public QComboBox {
+public:
+    BillToList(QWidget* parent, std::function<void()> beforeOpening)
+        : QComboBox(parent), beforeOpening_(std::move(beforeOpening))
+    {
+    }
+    void showPopup() override
+    {
+        if (beforeOpening_) beforeOpening_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> beforeOpening_;
+};
+
+} // namespace
+
 InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, MainScreenAccess access, QWidget* parent)
     : QWidget(parent), state_(state), counting_(counting), access_(std::move(access))
 {
@@ -69,7 +91,7 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
 
     fraBilling = new QGroupBox("Bill To:", this);
     ui::place(fraBilling, 240, 5280, 3855, 735);
-    cboBilling = new QComboBox(fraBilling);
+    cboBilling = new BillToList(fraBilling, [this] { refreshBillTo(); });
     cboBilling->setObjectName("cboBilling");
     cboBilling->setEditable(false);
     ui::place(cboBilling, 120, 240, 3615, 315);
@@ -242,8 +264,53 @@ void InvoiceRunTab::cmdExpand_Click()
     lstFiles->setFocus();
 }
 
+void InvoiceRunTab::refreshBillTo()
+{
+    std::vector<data::Row> rows;
+    try {
+        rows = state_.gDatabase->rows("SELECT [Index], [Client Name] FROM Clients ORDER BY [Client Name]");
+    } catch (const data::DbError& e) {
+        // The list keeps the names it held; the run reads the client again and tells its own failure.
+        state_.prompt->error(app::Application::failureText(e.text()));
+        return;
+    }
+    const QString shown = cboBilling->currentText();
+    QStringList names;
+    QString chosen;
+    for (const data::Row& r : rows) {
+        const QString name = r[1].toString();
+        if (name.trimmed().isEmpty()) continue;
+        names << name;
+        if (billed_ && r[0].toLongLong() == billed_->index) chosen = name;
+    }
+    if (billed_ && !chosen.isEmpty()) billed_->name = chosen;
+    // Without a client chosen here (the list was filled with a name chosen elsewhere), the name shown stays.
+    if (!billed_ && names.contains(shown)) chosen = shown;
+    cboBilling->clear();
+    cboBilling->addItems(names);
+    cboBilling->setCurrentIndex(chosen.isEmpty() ? -1 : cboBilling->findText(chosen));
+}
+
+std::optional<QString> InvoiceRunTab::billedClientRenamed() const
+{
+    if (!billed_) return std::nullopt;
+    const QVariant now = state_.gDatabase->scalar("SELECT [Client Name] FROM Clients WHERE [Index] = ?", {billed_->index});
+    if (!now.isValid() || now.toString() == billed_->name) return std::nullopt;
+    return now.toString();
+}
+
 void InvoiceRunTab::cboBilling_Click()
 {
+    // The client chosen is kept by its Index, whatever the Main Screen does next.
+    const QString name = cboBilling->currentText();
+    try {
+        const QVariant index = state_.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {name});
+        if (index.isValid()) billed_ = BilledClient{index.toLongLong(), name};
+        else billed_.reset();
+    } catch (const data::DbError&) {
+        // Safe: the run looks the client up by the name shown, and tells its own failure.
+        billed_.reset();
+    }
     data::Recordset* rs = access_.clientsRecordset ? access_.clientsRecordset() : nullptr;
     if (!rs || rs->recordCount() == 0) return;
     const bool editing = access_.editing && access_.editing();
@@ -306,10 +373,12 @@ void InvoiceRunTab::cmdRunInvoice_Click()
     // clients tab shows by now.
     InvoiceRunInput in;
     std::optional<ClientTerms> client;
+    std::optional<QString> renamed;
+    const QString billTo = cboBilling->currentText();
     try {
-        const QVariant billed = state_.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?",
-                                                         {cboBilling->currentText()});
+        const QVariant billed = state_.gDatabase->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ?", {billTo});
         if (!billed.isNull()) client = ClientTerms::load(*state_.gDatabase, billed.toLongLong());
+        else renamed = billedClientRenamed();
     } catch (const data::DbError& e) {
         QApplication::restoreOverrideCursor();
         prompt.error(app::Application::failureText(e.text()));
@@ -317,7 +386,14 @@ void InvoiceRunTab::cmdRunInvoice_Click()
     }
     if (!client) {
         QApplication::restoreOverrideCursor();
-        prompt.error("Unable to find the selected Client.");
+        // The list no longer offers a name that is gone; a renamed client is
+        // chosen under its new name, for the user to count again.
+        refreshBillTo();
+        if (renamed)
+            prompt.info("The client " + billTo + " has been renamed " + *renamed + " on another workstation. Bill To: "
+                        "now shows its new name: press Count and Preview Invoice again to bill it.");
+        else
+            prompt.error("Unable to find the selected Client.");
         return;
     }
     in.client = *client;

@@ -82,6 +82,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // "Bill To:" read again from the client records, the client chosen kept
+    // (under its new name where it was renamed elsewhere). Runs as the list opens.
+    void refreshBillTo();
+    // The new name of the client chosen under "Bill To:", when another
+    // workstation renamed it since; nullopt otherwise.
+    std::optional<QString> billedClientRenamed() const;
     void showEntries(int currentRow);
     void afterListing();
     void status(int panel, const QString& text);
@@ -99,6 +105,12 @@ private:
     std::vector<DocumentEntry> entries_;
     bool settingPath_ = false;
     int horizontalExtent_ = 0;
+    // The client chosen under "Bill To:", by its Index: a name can change on another workstation.
+    struct BilledClient {
+        qint64 index = 0;
+        QString name;
+    };
+    std::optional<BilledClient> billed_;
 };
 
 } // namespace counting

@@ -12,6 +12,17 @@ QString lockedMeanwhileText(const QString& holder)
            "  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
 }
 
+QString clientAccountHeldText(const QString& holder)
+{
+    // A row mark is "x" and the workstation's id (a whole number); a lock is a computer's name.
+    bool number = false;
+    holder.mid(1).toLongLong(&number);
+    const bool ticked = holder.startsWith('x') && number;
+    return "Unable to Update Client Account Information on Client Screen. The client's record is " +
+           (ticked ? QString("ticked in a list on another workstation.")
+                   : "currently locked by Computer: " + holder + ".");
+}
+
 bool isHeldByAnother(const QString& s, const Identity& me)
 {
     return !s.isEmpty() && s != me.computerName && s != me.rowMark();
@@ -78,13 +89,20 @@ int RecordLocks::markAll(const QString& table, const QString& indexQuery, const 
 }
 
 namespace {
-// Empties `Select` where `condition` holds, in every table of the file that has it.
+// The undo copies of invoice items being edited keep the key of the edit that
+// took them in `Select`: no lock and no tick. An edit's Cancel puts its items
+// back from the copy of its key, so clearing that key would cost the edit
+// its undo and leave the copy's rows in the table for good.
+bool selectHoldsCopyKeys(const TableDef& t) { return t.name.compare("InvoiceItemsTemp", Qt::CaseInsensitive) == 0; }
+
+// Empties `Select` where `condition` holds, in every table of the file that
+// holds locks and ticks in it.
 int clearEverywhere(Database& db, const QString& condition, const QVariantList& params)
 {
     int n = 0;
     Database::Transaction tx(db);
     for (const TableDef& t : Catalogue::instance().tables()) {
-        if (!t.has("Select") || !db.tableExists(t.name)) continue;
+        if (!t.has("Select") || selectHoldsCopyKeys(t) || !db.tableExists(t.name)) continue;
         n += db.execute(QString("UPDATE %1 SET [Select] = NULL WHERE %2").arg(quoteName(t.name), condition), params);
     }
     tx.commit();

@@ -22,6 +22,11 @@ QString lockedByText(const QString& holder);
 // The same when the row was taken while the user was changing it too.
 QString lockedMeanwhileText(const QString& holder);
 
+// What an invoice's save or delete tells when the client's row, whose balance
+// it must post to, is held elsewhere: the message with the holder named
+// ("… locked by Computer: BETA.", or ticked in a list on another workstation).
+QString clientAccountHeldText(const QString& holder);
+
 // Held by another: not empty, not this computer's name, not this workstation's mark.
 bool isHeldByAnother(const QVariant& select, const Identity& me);
 bool isHeldByAnother(const QString& select, const Identity& me);
@@ -51,7 +56,9 @@ public:
     // Marks every free row whose `Index` the query returns.
     int markAll(const QString& table, const QString& indexQuery, const QVariantList& params = {});
 
-    // "Unlock All Records": every table's `Select` to Null. Returns rows cleared.
+    // "Unlock All Records": every lock and tick cleared (`Select` to Null), in
+    // every table but that of the undo copies of edits under way, whose
+    // `Select` keys each copy to its edit. Returns rows cleared.
     static int unlockAll(Database& db);
 
     const Identity& identity() const { return me_; }

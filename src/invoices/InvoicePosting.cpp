@@ -462,6 +462,29 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     }
 }
 
+void InvoicePosting::carryIntoLaterInvoicesAndTheirRows(const QString& clientName, qint64 afterIndex, Currency delta)
+{
+    if (clientName.isEmpty() || delta == Currency{}) return;
+    carryIntoLaterInvoices(clientName, afterIndex, delta);
+    // A later invoice saved before this one keeps its own payment row's
+    // Balance at its Current Balance, as it would stand had it been saved
+    // after: the order two saves come in leaves the same rows. The payments
+    // booked to it with the payment pop-up keep the balance they were booked at.
+    step("chain: later payment rows");
+    db_->execute(QString("UPDATE %1 SET Balance = (SELECT i.[Current Balance] FROM %2 AS i WHERE i.[Index] = %1.[Invoice "
+                         "Index]) WHERE [Invoice Index] IN (SELECT [Index] FROM %2 WHERE [Client Name] = ? AND [Index] > ?) "
+                         "AND [Index] NOT IN (SELECT [Payment Index] FROM %3)")
+                     .arg(quoteName(tables_.payments), quoteName(tables_.invoices), quoteName(paymentBookingsTable())),
+                 {clientName, afterIndex});
+}
+
+bool InvoicePosting::clientGone(qint64 clientIndex, const QString& clientName) const
+{
+    if (clientIndex == 0 || clientName.isEmpty()) return false;
+    return !db_->scalar("SELECT 1 FROM Clients WHERE [Index] = ? OR [Client Name] = ? LIMIT 1", {clientIndex, clientName})
+                .isValid();
+}
+
 Currency InvoicePosting::paidOutsideBalance(qint64 index) const
 {
     const QVariant sum = db_->scalar(QString("SELECT SUM(p.Payment) FROM %1 p JOIN %2 b ON b.[Payment Index] = p.[Index] "
@@ -474,7 +497,7 @@ Currency InvoicePosting::paidOutsideBalance(qint64 index) const
 // ---------------------------------------------------------------- save
 
 PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader& header,
-                                   const std::vector<ItemLine>& lines)
+                                   const std::vector<ItemLine>& lines, bool addUnderLock)
 {
     PostingResult start;
     start.index = index;
@@ -494,7 +517,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             return result;
         }
         const data::Row& s = stored.front();
-        if (!asAdd) {
+        if (!asAdd || addUnderLock) {
             const QString holder = s[0].toString();
             if (holder.isEmpty()) {
                 result.outcome = Outcome::LockLost;
@@ -530,6 +553,17 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
 
         const QString storedName = s[1].toString();
         const QString newName = h.clientName;
+        // An invoice entering the account of a client that was deleted on
+        // another workstation since the screen chose it would post its amount
+        // to no account, its payment row naming a client that is not there:
+        // nothing is stored, and the user chooses the client again (or copies
+        // this one into the client records) and saves again. An invoice that
+        // stays with a client deleted long ago is still corrected as before.
+        const bool entersAccount = firstPosting || storedName != newName;
+        if (tables_.postsBalances() && entersAccount && clientGone(h.clientIndex, newName)) {
+            result.outcome = Outcome::ClientGone;
+            return result;
+        }
         const Currency storedPrev = orZero(storedMoney(s[2]));
         const Currency storedSub = orZero(storedMoney(s[3]));
         const Currency storedTax = orZero(storedMoney(s[4]));
@@ -557,7 +591,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                 outside = paidOutsideBalance(index);
                 // The invoice leaves the old client's chain and account...
                 if (!storedName.isEmpty()) {
-                    carryIntoLaterInvoices(storedName, index, -S);
+                    carryIntoLaterInvoicesAndTheirRows(storedName, index, -S);
                     postToClient(storedName, -S - outside);
                 }
                 // ...and enters the new client's where its Index places it.
@@ -579,7 +613,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             if (firstPosting) {
                 if (!newName.isEmpty()) {
                     // A new invoice adds its amount to what the client owes now.
-                    carryIntoLaterInvoices(newName, index, N);
+                    carryIntoLaterInvoicesAndTheirRows(newName, index, N);
                     const auto client =
                         db_->rows("SELECT [Index], [Select], Balance FROM Clients WHERE [Client Name] = ?", {newName});
                     if (!client.empty()) {
@@ -603,7 +637,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             } else {
                 if (clientChange) D = -N;
                 if (!newName.isEmpty()) {
-                    carryIntoLaterInvoices(newName, index, -D);
+                    carryIntoLaterInvoicesAndTheirRows(newName, index, -D);
                     postToClient(newName, -D + outside);
                 }
                 if (clientChange) refreshLastPayment(storedName);

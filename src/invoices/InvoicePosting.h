@@ -65,6 +65,7 @@ enum class Outcome {
     NumberArchived,    // the archive holds the number
     DuplicateNumber,   // the store met the unique number (taken since the check)
     ClientHeld,        // the client row is held by another: nothing was posted
+    ClientGone,        // the invoice's client was deleted meanwhile: nothing was posted
     DuplicateInArchive,
     Failed,            // any other database failure: nothing was changed
 };
@@ -137,8 +138,16 @@ public:
     // posts only differences, so a repeated save never posts twice.
     // `asAdd`: the screen was adding (no lock needed); an add of a row not
     // recorded as unposted posts in full while it has no payment row yet.
-    // An edit must hold the lock.
-    PostingResult save(qint64 index, bool asAdd, const InvoiceHeader& header, const std::vector<ItemLine>& lines);
+    // An edit must hold the lock. A save by which the invoice enters the
+    // account of the client the screen had chosen (`clientIndex`), when that
+    // client is no longer in the client records under that Index or that
+    // name, stores nothing: ClientGone.
+    // The payment row of each later invoice the save carries its change
+    // into follows that invoice's Current Balance.
+    // `addUnderLock`: an add that holds the row's lock (the counting run's
+    // invoice): its lock is checked as an edit's is, and its posting is an add's.
+    PostingResult save(qint64 index, bool asAdd, const InvoiceHeader& header, const std::vector<ItemLine>& lines,
+                       bool addUnderLock = false);
 
     // Deletes the invoice with its items and payments and takes its amount
     // (SubTotal + Tax - Payment, an empty amount counting as 0) back out of
@@ -262,6 +271,13 @@ private:
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
+    // Adds `delta` along the client's chain after `afterIndex` as
+    // carryIntoLaterInvoices does, and brings each of those invoices' own
+    // payment row to its new Current Balance, as its own save would.
+    void carryIntoLaterInvoicesAndTheirRows(const QString& clientName, qint64 afterIndex, Currency delta);
+    // Whether the client the screen chose is gone from the client records:
+    // neither its Index nor its name is there any more.
+    bool clientGone(qint64 clientIndex, const QString& clientName) const;
     // The payments booked to the invoice without lowering the client's
     // Balance: its Payment holds them, the client's Balance never did.
     Currency paidOutsideBalance(qint64 index) const;

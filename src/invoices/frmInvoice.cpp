@@ -55,8 +55,14 @@ constexpr Refusal kRefusals[] = {
      false},
     {Outcome::NumberArchived, false,
      "The entered Invoice Number already exists in your Archive database.  Select a different Invoice Number.", true},
-    // Nothing was stored: the user saves again once the client row is free.
-    {Outcome::ClientHeld, true, "Unable to Update Client Account Information on Client Screen. ", false},
+    // Nothing was stored: the user saves again once the client row is free
+    // (the text is completed with its holder).
+    {Outcome::ClientHeld, true, "", false},
+    {Outcome::ClientGone, false,
+     "The client of this invoice has been deleted on another workstation, so the invoice cannot be posted to the "
+     "client's account, and nothing has been saved. Choose the client again (or copy this one into the client records "
+     "with the Clients button) and save again, or Cancel to drop it.",
+     false},
 };
 
 } // namespace
@@ -501,13 +507,35 @@ void frmInvoice::ShowOnFront()
     // one they took for the invoice left (a refused key on an invoice held
     // elsewhere, then another screen and back, started an edit of the first).
     if (!request && shownIndex_ != 0 && store_.invoiceExists(shownIndex_)) shown = shownIndex_;
+    const bool counted = request && request->counted && addsRows;
+    // The counting run leaves its invoice locked by this computer, and the add
+    // keeps that lock until the invoice is saved or given up: a free row would
+    // let another workstation edit or archive it meanwhile, and this add's
+    // save would then write over that work (or post work that stands in the
+    // archive too). So showing it must not clear the lock as a stale one.
+    const bool keptLocks = std::exchange(ownLockWaitsForTick, ownLockWaitsForTick || counted);
     showOnActivation(shown);
+    ownLockWaitsForTick = keptLocks;
     // The counting run's invoice enters Add mode as it stands (items that could not be read are
     // read again before its save writes any); never another invoice in its place.
-    if (request && request->counted && addsRows && shownIndex_ == request->invoiceIndex) {
+    if (counted && shownIndex_ == request->invoiceIndex && holdCountedInvoice()) {
         countedInvoice_ = true;
         BeginAdd({.keepTyped = true});
     }
+}
+
+bool frmInvoice::holdCountedInvoice()
+{
+    try {
+        // Ours already, unless Unlock All Records cleared it: then taken again while it is free.
+        if (state_.locks().takeLock(tables_.invoices, shownIndex_)) return true;
+        const QVariant holder = state_.locks().holder(tables_.invoices, shownIndex_);
+        // Gone meanwhile: showing it again says so, and there is nothing to add.
+        if (holder.isValid()) state_.prompt->info(data::lockedByText(holder.toString()));
+    } catch (const DbError& e) {
+        tellFailure(e);
+    }
+    return false;
 }
 
 void frmInvoice::Unload()
@@ -569,7 +597,10 @@ app::SaveResult frmInvoice::WriteRecord()
 {
     // The posting is the save's one transaction: the row, its items and the
     // balance posting stand or fall together.
-    const PostingResult p = posting_.save(shownIndex_, mode == Mode::Add, *checked_, gridLines());
+    // The counting run's invoice is added under the lock the run took, so its
+    // save is refused, or takes the lock back, as an edit's is.
+    const bool add = mode == Mode::Add;
+    const PostingResult p = posting_.save(shownIndex_, add, *checked_, gridLines(), add && countedInvoice_);
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back. (A
@@ -595,8 +626,9 @@ bool frmInvoice::SaveRefused(const app::SaveResult& r)
         state_.prompt->error("An error has been encountered. Please try again." +
                              (r.subject.isEmpty() ? QString() : "\n\n" + r.subject));
     } else {
-        if (refusal->error) state_.prompt->error(refusal->text);
-        else state_.prompt->info(refusal->text);
+        const QString text = o == Outcome::ClientHeld ? data::clientAccountHeldText(r.holder) : QString(refusal->text);
+        if (refusal->error) state_.prompt->error(text);
+        else state_.prompt->info(text);
         if (refusal->mendsNumber) txtInvoice->setFocus();
     }
     return true;   // nothing was stored: the typed values stay to be mended and saved again
@@ -666,8 +698,10 @@ void frmInvoice::AbandonChanges(Mode was)
     if (data::isHeldByAnother(sel, state_.identity) || (was == Mode::Edit && sel.toString().isEmpty()))
         itemsChanged_ = false;
     if (was == Mode::Add) {
-        // Only the row this add stored (or the counting run's row) is ever removed.
-        if (addedIndex_ != 0 && addedIndex_ == shownIndex_) posting_.discardNew(addedIndex_);
+        // Only the row this add stored (or the counting run's row) is ever
+        // removed, and never while another workstation is editing it.
+        if (addedIndex_ != 0 && addedIndex_ == shownIndex_ && !data::isHeldByAnother(sel, state_.identity))
+            posting_.discardNew(addedIndex_);
         itemsChanged_ = false;
     } else if (was == Mode::Edit) {
         if (itemsChanged_) undo_.restore(shownIndex_, false, undoRows_);
@@ -700,7 +734,7 @@ app::Removal frmInvoice::RemoveRecord()
     const PostingResult p = posting_.remove(shownIndex_);
     app::Removal r = app::removalOf(p.outcome, p.holder);
     if (r.outcome == app::Removal::Outcome::Failed)
-        r.message = p.outcome == Outcome::ClientHeld ? "Unable to Update Client Account Information on Client Screen. "
+        r.message = p.outcome == Outcome::ClientHeld ? data::clientAccountHeldText(p.holder)
                                                      : "Unable to execute record deletion. Try again.";
     return r;
 }

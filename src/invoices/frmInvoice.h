@@ -150,6 +150,9 @@ protected:
     bool GoToWaiting() const override;
     void CameToFront() override { gridReports->fill(); }
     void ShowOnFront() override;   // the rows read again; a counted invoice's request enters Add
+    // The counted invoice shown is held by this computer (the run's lock, or
+    // taken again); false when another holds it (told) or it cannot be read.
+    bool holdCountedInvoice();
 
 private:
     // The screen in twips: the scroll box's height, the button row's top

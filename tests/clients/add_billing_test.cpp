@@ -194,3 +194,58 @@ TEST(AddBilling, AClientWithNoMethodShowsGross)
         EXPECT_EQ(col(**a, "Billing Method").toString(), "Gross");
     }
 }
+
+// Two workstations give one client its terms with the pop-up: the later OK
+// names the terms the other stored since its pop-up showed them and writes
+// only on the user's word; No shows the stored terms, which a second OK keeps.
+TEST(AddBilling, OkNamesTermsAnotherWorkstationStoredMeanwhileAndWritesOnlyOnTheUsersWord)
+{
+    testing_support::RegionScope region(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString name = "Baker";
+    const QString asked = "Another workstation has changed this client's billing terms since this window showed them: "
+                          "Cost per Hour changed from no amount to $50.00; Billing Method changed from \"\" to "
+                          "\"Hourly\".\n\nStore yours over them?  Yes stores what this window shows; No shows the stored "
+                          "terms.";
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(answer == ui::Answer::Yes ? "stored over" : "shown as stored");
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        // Just copied from an archived invoice: no terms yet.
+        a->state.gDatabase->execute("INSERT INTO Clients ([Client Name], Street) VALUES (?, '1 High St')", {name});
+        frmAddBilling first(**a, name);
+        ASSERT_TRUE(first.optGross->isChecked());
+
+        frmAddBilling second(**b, name);
+        QTest::mouseClick(second.optHourly, Qt::LeftButton);
+        QTest::keyClicks(second.txtHourlyCost, "50");
+        QTest::mouseClick(second.cmdOK, Qt::LeftButton);
+        ASSERT_EQ(second.result(), QDialog::Accepted);
+        // The other workstation also copies the invoice's address again: not a term, nothing to tell.
+        b->state.gDatabase->execute("UPDATE Clients SET Street = '2 High St'");
+
+        a->prompt->clear();
+        a->prompt->answers = {answer};
+        QTest::mouseClick(first.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(a->prompt->texts(), QStringList{asked});
+        if (answer == ui::Answer::Yes) {
+            EXPECT_EQ(first.result(), QDialog::Accepted);
+            EXPECT_EQ(col(**a, "Billing Method").toString(), "Gross");
+            EXPECT_TRUE(col(**a, "Hourly Cost").isNull());
+            continue;
+        }
+        EXPECT_NE(first.result(), QDialog::Accepted);
+        EXPECT_EQ(col(**a, "Billing Method").toString(), "Hourly");
+        EXPECT_EQ(col(**a, "Hourly Cost").toLongLong(), 500000);
+        EXPECT_TRUE(first.optHourly->isChecked());
+        EXPECT_EQ(first.txtHourlyCost->text(), "$50.00");
+        // OK now stores the terms shown, with nothing more to ask.
+        a->prompt->clear();
+        QTest::mouseClick(first.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(a->prompt->texts(), QStringList());
+        EXPECT_EQ(first.result(), QDialog::Accepted);
+        EXPECT_EQ(col(**a, "Billing Method").toString(), "Hourly");
+        EXPECT_EQ(col(**a, "Hourly Cost").toLongLong(), 500000);
+        EXPECT_EQ(col(**a, "Street").toString(), "2 High St");
+    }
+}

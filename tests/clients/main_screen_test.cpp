@@ -1618,6 +1618,43 @@ TEST(MainScreen, AnEmptyTabFindsAClientAnotherWorkstationAdded)
     }
 }
 
+// Both workstations changed the same My Information box: the later Apply
+// asks which to keep, naming the other's value; No shows and keeps the
+// stored value, Yes writes the typing. Asked once, before anything is written.
+TEST(MainScreen, MySettingsApplyAsksAboutABoxBothWorkstationsChanged)
+{
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        const bool keep = answer == ui::Answer::Yes;
+        SCOPED_TRACE(keep ? "kept" : "shown as stored");
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        a->state.gDatabase->execute("INSERT INTO Options (Name, Street) VALUES ('Old Name', 'Old Street')");
+        Screen one(**a);
+        Screen two(**b);
+        one->SSTab1->setCurrentIndex(3);
+        two->SSTab1->setCurrentIndex(3);
+        MySettingsTab& first = *one->tabMySettings;
+        MySettingsTab& second = *two->tabMySettings;
+        retype(second.txtMyName, "Beta Name");
+        QTest::mouseClick(second.cmdApply, Qt::LeftButton);
+
+        retype(first.txtMyName, "Alpha Name");
+        retype(first.txtMyStreet, "1 Low St");
+        a->prompt->clear();
+        a->prompt->answers = {answer};
+        QTest::mouseClick(first.cmdApply, Qt::LeftButton);
+        EXPECT_EQ(a->prompt->texts(), QStringList{"Another workstation has changed Name to \"Beta Name\" since this tab "
+                                                  "showed it.\n\nKeep your change?  Yes keeps what you typed; No shows "
+                                                  "the stored value."});
+        EXPECT_FALSE(first.cmdApply->isEnabled());
+        const QString name = keep ? "Alpha Name" : "Beta Name";
+        EXPECT_EQ(a->state.gDatabase->scalar("SELECT Name FROM Options").toString(), name);
+        EXPECT_EQ(a->state.gDatabase->scalar("SELECT Street FROM Options").toString(), "1 Low St");
+        EXPECT_EQ(first.txtMyName->text(), name);
+    }
+}
+
 // Two workstations apply My Information one after the other: the later Apply
 // writes only the boxes its user changed, never the old (or empty) text of
 // the boxes it was filled with over what the other stored meanwhile; its
@@ -1651,6 +1688,8 @@ TEST(MainScreen, MySettingsApplyKeepsDetailsAnotherWorkstationStoredMeanwhile)
         EXPECT_EQ(first.txtMyCity->text(), "");
         retype(first.txtMyName, "Alpha Typing");
         a->prompt->clear();
+        // Both changed the Name: the user is asked, and keeps theirs.
+        a->prompt->answers = {ui::Answer::Yes};
         QTest::mouseClick(first.cmdApply, Qt::LeftButton);
         EXPECT_FALSE(first.cmdApply->isEnabled());
         const data::Row row =
@@ -1664,8 +1703,10 @@ TEST(MainScreen, MySettingsApplyKeepsDetailsAnotherWorkstationStoredMeanwhile)
         EXPECT_EQ(first.txtMyCity->text(), "Leeds");
         EXPECT_EQ(first.txtMyName->text(), "Alpha Typing");
         EXPECT_EQ(a->prompt->texts(),
-                  QStringList{"Another workstation has changed My Information since this tab showed it. Your changes "
-                              "are applied, and these boxes now show what it stored: Street, City."});
+                  (QStringList{"Another workstation has changed Name to \"Beta Typing\" since this tab showed it.\n\n"
+                               "Keep your change?  Yes keeps what you typed; No shows the stored value.",
+                               "Another workstation has changed My Information since this tab showed it. Your changes "
+                               "are applied, and these boxes now show what it stored: Street, City."}));
 
         // A second Apply from there writes nothing of the other's back as it was.
         retype(first.txtMyState, "Yorks");

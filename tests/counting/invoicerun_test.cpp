@@ -338,3 +338,51 @@ TEST_F(RunFixture, TheRunStoresTheBalanceItsFirstSaveKeeps)
         db.execute("DELETE FROM Invoices");
     }
 }
+
+// The run writes its invoice with the client as stored when it writes, not as
+// it stood when the run started: another workstation may book a payment,
+// rename the client or delete it while the documents are counted. A client
+// gone by then gets no invoice, and the run says why.
+TEST_F(RunFixture, TheInvoiceTakesTheClientAsStoredWhenItIsWritten)
+{
+    struct Case {
+        const char* what;
+        const char* meanwhile;     // run by another workstation while the first document is counted
+        const char* name;          // the invoice's Client Name; nullptr: no invoice
+        const char* previous;
+    };
+    const Case cases[] = {
+        {"nothing", "", "Acme Ltd", "100"},
+        {"a payment booked", "UPDATE Clients SET Balance = MoneySub(Balance, ?)", "Acme Ltd", "75"},
+        {"the client renamed", "UPDATE Clients SET [Client Name] = 'Acme Group'", "Acme Group", "100"},
+        {"the client deleted", "DELETE FROM Clients", nullptr, nullptr},
+    };
+    auto beta = env.workstation("BETA", "2222");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute("DELETE FROM Clients");
+        const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant(), money("100").toVariant()},
+                                      {"Gross Cost", "Balance"});
+        const int invoicesBefore = count("Invoices");
+        InvoiceRun r(ws->state.gDatabase, input(acme, {{"a.doc", folder + "/a.doc", true}}));
+        const auto open = docs.opener();
+        r.open = [&](const QString& path) {
+            const QString sql = c.meanwhile;
+            if (!sql.isEmpty()) beta->state.gDatabase->execute(sql, sql.contains('?') ? QVariantList{money("25").toVariant()} : QVariantList{});
+            return open(path);
+        };
+        r.control.countCancelled = &cancel;
+        const InvoiceRunResult result = r.run();
+        if (!c.name) {
+            EXPECT_EQ(result.outcome, InvoiceRunResult::Outcome::Failed);
+            EXPECT_EQ(result.error, "the client Acme Ltd has been deleted on another workstation while the documents were "
+                                    "counted.");
+            EXPECT_EQ(count("Invoices"), invoicesBefore);
+            continue;
+        }
+        ASSERT_EQ(result.outcome, InvoiceRunResult::Outcome::Written) << result.error.toStdString();
+        EXPECT_EQ(invoiceField(result.invoiceIndex, "Client Name").toString(), c.name);
+        EXPECT_EQ(stored(invoiceField(result.invoiceIndex, "Previous Balance")), money(c.previous));
+        EXPECT_EQ(items(result.invoiceIndex).front()[6].toString(), c.name);
+    }
+}

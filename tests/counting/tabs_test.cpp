@@ -267,6 +267,48 @@ TEST_F(TabFixture, RunChecksComeBeforeAnythingIsWritten)
     EXPECT_EQ(count("Invoices"), 0);
 }
 
+// "Bill To:" after another workstation renamed the client chosen: the run
+// says so and shows the new name, which the next run bills; opening the list
+// reads the clients again, the one chosen kept under its new name.
+TEST_F(TabFixture, BillToFollowsAClientRenamedOrAddedElsewhere)
+{
+    addClient("Acme", "Gross");
+    const qint64 baker = addClient("Baker", "Gross");
+    makeTab();
+    tab->show();
+    pick("Baker");
+    const auto offered = [this] {
+        QStringList out;
+        for (int i = 0; i < tab->cboBilling->count(); ++i) out << tab->cboBilling->itemText(i);
+        return out;
+    };
+    auto beta = env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("UPDATE Clients SET [Client Name] = 'Baker Ltd' WHERE [Index] = ?", {baker});
+    ws->prompt->clear();
+    tab->cmdRunInvoice_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "The client Baker has been renamed Baker Ltd on another workstation. Bill To: now "
+                                      "shows its new name: press Count and Preview Invoice again to bill it.");
+    EXPECT_EQ(count("Invoices"), 0);
+    EXPECT_EQ(offered(), (QStringList{"Acme", "Baker Ltd"}));
+    EXPECT_EQ(tab->cboBilling->currentText(), "Baker Ltd");
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 1u);
+    EXPECT_EQ(db.scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {shownInvoices[0]}).toString(), "Baker Ltd");
+
+    beta->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Cole')");
+    beta->state.gDatabase->execute("UPDATE Clients SET [Client Name] = 'Baker & Co' WHERE [Index] = ?", {baker});
+    tab->cboBilling->showPopup();
+    EXPECT_EQ(offered(), (QStringList{"Acme", "Baker & Co", "Cole"}));
+    EXPECT_EQ(tab->cboBilling->currentText(), "Baker & Co");
+    tab->cboBilling->hidePopup();
+
+    // A client deleted elsewhere is not offered again once the run has looked for it.
+    beta->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = ?", {baker});
+    tab->cmdRunInvoice_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "Unable to find the selected Client.");
+    EXPECT_EQ(offered(), (QStringList{"Acme", "Cole"}));
+}
+
 TEST_F(TabFixture, HourlyRunAsksForTheHours)
 {
     const qint64 gamma = addClient("Gamma", "Hourly");

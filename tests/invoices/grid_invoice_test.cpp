@@ -11,6 +11,7 @@
 #include "grids/ListPaging.h"
 #include "grids/ListPrinter.h"
 #include "invoices/GridInvoice.h"
+#include "invoices/frmInvoice.h"
 #include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
 
@@ -305,6 +306,45 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     l.cmdClose_Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 0);
+}
+
+// The counting run's invoice another workstation is adding holds that
+// workstation's lock: the list neither ticks it alone nor with the rest, so
+// its Archive never moves it, and the add's save posts it under its own
+// number: the work stands once.
+TEST_F(InvoicesList, TheCountingRunsInvoiceAddedElsewhereIsNeverArchived)
+{
+    auto beta = env.workstation("BETA", "2222");
+    const qint64 counted = countedInvoice(db, "C-9", "Birch", "10", "30");
+    lockInvoice(db, counted, "BETA");
+    frmInvoice adding(beta->state);
+    adding.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(adding.ShowCountedInvoice(counted));
+    ASSERT_EQ(adding.mode, app::Mode::Add);
+
+    GridInvoice& l = open();
+    ASSERT_GT(rowOf(l, counted), 0);
+    EXPECT_EQ(l.gridText(rowOf(l, counted), 0).trimmed(), "!");
+    click(l, counted, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdArchive_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "No Row has been selected for Archiving. To Archive a Row, click the Check Box "
+                                      "next to the Row you wish to Archive.");
+    // Every row ticked at once: the others go, the one being added stays.
+    l.MSFlexGrid1_Click(0, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    l.cmdArchive_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 4);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Invoice Number] = 'C-9'").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT [Invoice Number] FROM Invoices").toString(), "C-9");
+
+    beta->prompt->clear();
+    adding.cmdSave_Click();
+    EXPECT_EQ(adding.mode, app::Mode::Browse) << beta->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Invoice Number] = 'C-9'").toInt(), 1);
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("40"));
 }
 
 // The items view builds its list with "Archive Selected Records" off (on

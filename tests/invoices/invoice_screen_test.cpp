@@ -341,6 +341,129 @@ TEST_F(InvoiceScreen, CountedInvoiceSurvivesSwitchingWindowsAndPostsOnSave)
     EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
 }
 
+// The counting run's invoice keeps the run's lock while it is added: the
+// other workstation meets it locked, and once Unlock All Records has freed it
+// and the other saved a change, this add's save shows that change before it
+// writes anything.
+TEST_F(InvoiceScreen, CountedInvoiceIsHeldWhileItIsAddedAndNeverSavedOverAnotherChange)
+{
+    const qint64 counted = countedInvoice(db, "00009", "Birch", "0", "30");
+    auto a = open(*alpha);
+    ASSERT_TRUE(a->ShowCountedInvoice(counted));
+    ASSERT_EQ(a->mode, app::Mode::Add);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).toString(), "ALPHA");
+
+    auto b = open(*beta);
+    beta->state.goToInvoice = app::GoToInvoice{counted, false};
+    b->Activate();
+    ASSERT_EQ(b->shownIndex(), counted);
+    EXPECT_EQ(lockLabel(*b), "Locked By:\r\nALPHA");
+    beta->prompt->clear();
+    QTest::keyClicks(b->txtStreet, " Suite 9");
+    EXPECT_EQ(beta->prompt->lastText(), "Record is currently locked by Computer: ALPHA.");
+    EXPECT_NE(b->mode, app::Mode::Edit);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).toString(), "ALPHA");
+    b->cmdCancel_Click();
+
+    // Unlock All Records frees it; the other workstation edits and saves it (posting it).
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    beta->state.goToInvoice = app::GoToInvoice{counted, false};
+    b->Activate();
+    ASSERT_EQ(b->shownIndex(), counted);
+    QTest::keyClicks(b->txtStreet, " Suite 9");
+    ASSERT_EQ(b->mode, app::Mode::Edit);
+    b->cmdSave_Click();
+    ASSERT_EQ(b->mode, app::Mode::Browse) << beta->prompt->lastText().toStdString();
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
+
+    QTest::keyClicks(a->txtComments, "mine");
+    alpha->prompt->clear();
+    a->cmdSave_Click();
+    EXPECT_TRUE(alpha->prompt->lastText().startsWith("This record was unlocked on another workstation and changed there"))
+        << alpha->prompt->lastText().toStdString();
+    EXPECT_TRUE(alpha->prompt->lastText().contains("Street")) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(a->mode, app::Mode::Add);
+    EXPECT_EQ(a->txtComments->toPlainText(), "mine");
+    EXPECT_EQ(a->txtStreet->text(), " Suite 9");
+    EXPECT_EQ(db.scalar("SELECT Street FROM Invoices WHERE [Index] = ?", {counted}).toString(), " Suite 9");
+    EXPECT_TRUE(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {counted}).isNull());
+
+    // Saved again, with the other's change in view: both stand, and the amount is posted once.
+    a->cmdSave_Click();
+    EXPECT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(db.scalar("SELECT Street || '|' || Comment FROM Invoices WHERE [Index] = ?", {counted}).toString(),
+              " Suite 9|mine");
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
+}
+
+// An invoice whose client was deleted on another workstation while it was
+// being added is not posted to no account: the save stores nothing and says
+// why, the typing stays, and once the client is in the records again the
+// next save posts it.
+TEST_F(InvoiceScreen, AnInvoiceWhoseClientWasDeletedElsewhereIsNotSavedAndSaysSo)
+{
+    const qint64 counted = countedInvoice(db, "00009", "Birch", "0", "30");
+    db.execute("UPDATE Invoices SET [Client Index] = (SELECT [Index] FROM Clients WHERE [Client Name] = 'Birch') "
+               "WHERE [Index] = ?", {counted});
+    auto a = open(*alpha);
+    ASSERT_TRUE(a->ShowCountedInvoice(counted));
+    QTest::keyClicks(a->txtComments, "note");
+    beta->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Birch'");
+    const QString before = dump(db);
+    alpha->prompt->clear();
+    a->cmdSave_Click();
+    EXPECT_EQ(alpha->prompt->lastText(),
+              "The client of this invoice has been deleted on another workstation, so the invoice cannot be posted to the "
+              "client's account, and nothing has been saved. Choose the client again (or copy this one into the client "
+              "records with the Clients button) and save again, or Cancel to drop it.");
+    EXPECT_EQ(a->mode, app::Mode::Add);
+    EXPECT_EQ(a->txtComments->toPlainText(), "note");
+    EXPECT_EQ(dump(db), before);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Invoice Index] = ?", {counted}).toInt(), 0);
+
+    beta->state.gDatabase->execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Birch', ?)", {m("5")});
+    a->cmdSave_Click();
+    EXPECT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("35"));
+    EXPECT_EQ(db.scalar("SELECT [Client Name] FROM Payments WHERE [Invoice Index] = ?", {counted}).toString(), "Birch");
+}
+
+// A save or delete whose client row is held elsewhere names who holds it.
+TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
+{
+    struct Case {
+        const char* holder;
+        const char* told;
+    };
+    for (const Case c : {Case{"BETA", "currently locked by Computer: BETA."},
+                         Case{"x-2222", "ticked in a list on another workstation."}}) {
+        SCOPED_TRACE(c.holder);
+        const QString text = QString("Unable to Update Client Account Information on Client Screen. The client's record is ") + c.told;
+        auto s = open(*alpha);
+        ASSERT_EQ(s->shownIndex(), first);
+        db.execute("UPDATE Clients SET [Select] = ? WHERE [Client Name] = 'Acme'", {QString(c.holder)});
+        const auto money = [&] {
+            return db.scalar("SELECT group_concat(v, ' ') FROM (SELECT [Index] || ':' || coalesce(Comment, '') || ':' || "
+                             "[Current Balance] AS v FROM Invoices UNION ALL SELECT Balance FROM Clients UNION ALL "
+                             "SELECT Balance FROM Payments)").toString();
+        };
+        const QString before = money();
+        QTest::keyClicks(s->txtComments, "x");
+        alpha->prompt->clear();
+        s->cmdSave_Click();
+        EXPECT_EQ(alpha->prompt->lastText(), text);
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        s->cmdCancel_Click();
+        alpha->prompt->clear();
+        alpha->prompt->answers.push_back(ui::Answer::Yes);
+        s->cmdDelete_Click();
+        EXPECT_EQ(alpha->prompt->lastText(), text);
+        EXPECT_EQ(money(), before);
+        db.execute("UPDATE Clients SET [Select] = NULL");
+    }
+}
+
 TEST_F(InvoiceScreen, CopiesTheClientAndArchivesTheInvoice)
 {
     auto s = open(*alpha);
@@ -407,6 +530,31 @@ TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)
     const auto rows = db.rows("SELECT [Item ID], [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {first});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].toString(), "A1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
+}
+
+// An edit's item changes are undone by its Cancel after Unlock All Records
+// on another workstation too: the undo copy keeps its key, and no copy row
+// is left behind.
+TEST_F(InvoiceScreen, AnEditsCancelAfterUnlockAllRecordsStillPutsTheItemsBack)
+{
+    auto s = open(*alpha);
+    s->cmdInsert_Click();   // starts the edit (the undo copy taken) and adds a row
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    setCell(s->MSFlexGrid1, 0, 8, "55");
+    ASSERT_EQ(cellShown(s->MSFlexGrid1, 0, 8), "$55.00");
+
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    db.execute("UPDATE Invoices SET City = 'Leeds' WHERE [Index] = ?", {first});
+    // The save takes the lock back and shows the other's change first.
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    ASSERT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {first}).toString(), "ALPHA");
+    s->cmdCancel_Click();
+    const auto rows = db.rows("SELECT [Item ID], [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {first});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), "A1");
+    EXPECT_EQ(invoices::storedMoney(rows[0][1]), cur("100"));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
 }
 

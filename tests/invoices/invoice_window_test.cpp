@@ -39,7 +39,8 @@ TEST(InvoiceWindow, CountedInvoiceOpensInAddModeAndSurvivesAnotherWindow)
     EXPECT_EQ(screen->mode, app::Mode::Add);
     EXPECT_EQ(screen->shownIndex(), counted);
     EXPECT_FALSE(w.ws->state.goToInvoice);
-    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
+    // The add keeps the run's lock: no other workstation edits or archives it meanwhile.
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).toString(), "ALPHA");
 
     // Another window comes to the front and the invoice screen back again.
     QMdiSubWindow* other = w.leaveAndComeBack();

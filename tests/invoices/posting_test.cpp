@@ -767,6 +767,30 @@ TEST_F(Posting, UndoCopiesAreKeptApartPerWorkstationAndTable)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {inv}).toInt(), 2);
 }
 
+// Unlock All Records clears locks and ticks, never the key of an undo copy
+// an edit under way took: the edit's Cancel still puts its items back.
+TEST_F(Posting, UnlockAllRecordsLeavesTheUndoCopiesOfEditsUnderWay)
+{
+    const qint64 inv = insertInvoice(db, "1", "Acme", m("0"), m("30"), m("0"), m("0"), m("30"));
+    insertItem(db, inv, "one", "10", "0");
+    insertItem(db, inv, "two", "20", "0");
+    UndoCopy mine(ws->state.gDatabase, ws->state.identity);
+    ASSERT_EQ(mine.take(inv), 2);
+    lockInvoice(db, inv, "ALPHA");
+    db.execute("UPDATE InvoiceItems SET [Unit Price] = ?", {m("99")});
+
+    auto other = env.workstation("BETA", "2222");
+    data::RecordLocks::unlockAll(*other->state.gDatabase);
+    EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {inv}).isNull());
+    EXPECT_EQ(mine.rows(inv), 2);
+
+    ASSERT_TRUE(mine.restore(inv, false, 2));
+    EXPECT_EQ(db.scalar("SELECT group_concat([Item ID] || '=' || ([Unit Price] / 10000), ',') FROM "
+                        "(SELECT * FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index])", {inv}).toString(),
+              "one=10,two=20");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
+}
+
 TEST_F(Posting, ItemRowsFromTheGrid)
 {
     const auto inv = engine.addInvoice({}, 2024);

@@ -47,6 +47,52 @@ TEST(UnpostedInvoice, ACountedInvoicePostsInFullOnItsFirstSaveInEitherMode)
     }
 }
 
+// Two counting runs for one client, each saved on its own workstation: in
+// either order the invoices, their payment rows and the client end the same,
+// each payment row at its invoice's Current Balance.
+TEST(UnpostedInvoice, TwoCountedInvoicesOfOneClientEndAlikeInEitherOrderOfSaving)
+{
+    QStringList ends;
+    for (const bool laterFirst : {false, true}) {
+        SCOPED_TRACE(laterFirst ? "the later invoice saved first" : "in the order they were made");
+        TestEnv env;
+        auto alpha = env.workstation("ALPHA", "1111");
+        auto beta = env.workstation("BETA", "2222");
+        data::Database& db = *alpha->state.gDatabase;
+        addClient(db, "Acme", m("100"));
+        const qint64 first = countedInvoice(db, "00007", "Acme", "100", "25.53");
+        const qint64 second = countedInvoice(db, "00008", "Acme", "100", "36.06");
+        lockInvoice(db, second, "BETA");
+        InvoicePosting onAlpha{alpha->state.gDatabase, alpha->state.identity};
+        InvoicePosting onBeta{beta->state.gDatabase, beta->state.identity};
+        const auto save = [&](InvoicePosting& e, qint64 inv, const QString& number) {
+            InvoiceHeader h = header(number, "Acme", cur("100"), Currency{});
+            h.previousBalanceFilled = cur("100");
+            const auto r = e.save(inv, true, h, gridOf(db, inv), true);
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        };
+        if (laterFirst) {
+            save(onBeta, second, "00008");
+            save(onAlpha, first, "00007");
+        } else {
+            save(onAlpha, first, "00007");
+            save(onBeta, second, "00008");
+        }
+        EXPECT_EQ(invoiceMoney(db, second, "Current Balance"), cur("161.59"));
+        EXPECT_EQ(clientBalance(db, "Acme"), cur("161.59"));
+        for (const qint64 inv : {first, second})
+            EXPECT_EQ(money(db, "SELECT Balance FROM Payments WHERE [Invoice Index] = ?", {inv}),
+                      invoiceMoney(db, inv, "Current Balance"))
+                << inv;
+        // Every balance, each payment row by its invoice (the rows were made in the order of the saves).
+        ends << db.scalar("SELECT group_concat(v, ' ') FROM (SELECT [Index] AS k, [Previous Balance] || '/' || "
+                          "[Current Balance] AS v FROM Invoices UNION ALL SELECT 1000 + [Invoice Index], Balance FROM "
+                          "Payments UNION ALL SELECT 10000, Balance FROM Clients ORDER BY 1)")
+                    .toString();
+    }
+    EXPECT_EQ(ends[0].toStdString(), ends[1].toStdString());
+}
+
 TEST(UnpostedInvoice, DeletingOneNeverPostedTakesNothingBack)
 {
     TestEnv env;

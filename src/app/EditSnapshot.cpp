@@ -1,0 +1,270 @@
+#include "app/EditSnapshot.h"
+
+#include "data/Catalogue.h"
+#include "data/Currency.h"
+#include "data/Recordset.h"
+#include "ui/DisplayText.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using data::quoteName;
+
+data::Kind kindOf(const QString& table, const QString& column)
+{
+    const data::TableDef* t = data::Catalogue::instance().table(table);
+    const data::ColumnDef* c = t ? t->column(column) : nullptr;
+    return c ? c->kind : data::Kind::Text;
+}
+
+bool isLock(const QString& column) { return column.compare("Select", Qt::CaseInsensitive) == 0; }
+
+// Two stored values of a column that say the same: compared as the program
+// reads them, an empty text and no text alike (one save writes Null where
+// another wrote "").
+bool same(data::Kind kind, const QVariant& a, const QVariant& b)
+{
+    const QVariant x = data::Recordset::fromStorage(a, kind), y = data::Recordset::fromStorage(b, kind);
+    const bool textual = kind == data::Kind::Text || kind == data::Kind::Memo;
+    const bool xNone = !x.isValid() || (textual && x.toString().isEmpty());
+    const bool yNone = !y.isValid() || (textual && y.toString().isEmpty());
+    if (xNone || yNone) return xNone == yNone;
+    if (kind == data::Kind::Money) return a.toLongLong() == b.toLongLong();
+    if (kind == data::Kind::Date) return x.toDateTime() == y.toDateTime();
+    if (kind == data::Kind::Double) return x.toDouble() == y.toDouble();
+    return x == y;
+}
+
+// A stored value as the user reads it: "Leeds" in quotes, $2.00, 3/1/2024, ticked.
+QString valueText(data::Kind kind, const QVariant& raw)
+{
+    const QVariant v = data::Recordset::fromStorage(raw, kind);
+    switch (kind) {
+    case data::Kind::Money: {
+        const std::optional<data::Currency> c = data::Currency::fromVariant(v);
+        return c ? c->formatAsKept() : QStringLiteral("no amount");
+    }
+    case data::Kind::Date: return v.isValid() ? ui::dateText(v) : QStringLiteral("no date");
+    case data::Kind::YesNo: return v.toBool() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+    case data::Kind::Double:
+    case data::Kind::Long:
+    case data::Kind::AutoIndex: return v.isValid() ? QLocale().toString(v.toDouble(), 'g', 15) : QStringLiteral("nothing");
+    default: return "\"" + v.toString() + "\"";
+    }
+}
+
+QString labelOf(const QHash<QString, QString>& labels, const QString& column) { return labels.value(column, column); }
+
+// SELECT of the named columns (with the key first), bound to one value.
+std::vector<data::Row> select(data::Database& db, const QString& table, const QStringList& columns,
+                              const QString& where, const QVariant& key, const QString& order = {})
+{
+    QStringList quoted;
+    for (const QString& c : columns) quoted << quoteName(c);
+    return db.rows(QString("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                       .arg(quoted.join(", "), quoteName(table), quoteName(where), order),
+                   {key});
+}
+
+} // namespace
+
+bool EditSnapshot::Compared::stopsSave() const
+{
+    return std::any_of(changes.begin(), changes.end(), [](const SavedChange& c) { return !c.worksFromStored; });
+}
+
+bool EditSnapshot::Compared::rowGone() const
+{
+    return std::any_of(changes.begin(), changes.end(), [](const SavedChange& c) {
+        return c.kind == SavedChange::Kind::RowDeleted || c.kind == SavedChange::Kind::RowArchived;
+    });
+}
+
+bool EditSnapshot::Compared::rowArchived() const
+{
+    return std::any_of(changes.begin(), changes.end(), [](const SavedChange& c) { return c.kind == SavedChange::Kind::RowArchived; });
+}
+
+EditSnapshot EditSnapshot::read(data::Database& db, const SnapshotOf& what)
+{
+    EditSnapshot s;
+    s.what_ = what;
+    QStringList columns;
+    for (const QString& c : db.columnNames(what.table))
+        if (!isLock(c) && !what.ignored.contains(c, Qt::CaseInsensitive)) columns << c;
+    s.row_.columns = columns;
+    s.row_.rows = select(db, what.table, columns, "Index", what.index);
+    s.rowThere_ = !s.row_.rows.empty();
+    for (const SnapshotParts& p : what.parts) {
+        Rows r;
+        r.columns = QStringList{"Index"} + p.columns;
+        r.rows = select(db, p.table, r.columns, p.parentColumn, what.index, " ORDER BY [Index]");
+        s.parts_.push_back(std::move(r));
+    }
+    for (const SnapshotRelated& rel : what.related) {
+        Rows r;
+        r.columns = rel.columns;
+        if (rel.key.isValid() && !rel.key.toString().isEmpty())
+            r.rows = select(db, rel.table, rel.columns, rel.keyColumn, rel.key, " LIMIT 1");
+        s.related_.push_back(std::move(r));
+    }
+    s.taken_ = true;
+    return s;
+}
+
+EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
+{
+    Compared out;
+    if (!taken_) return out;
+    out.now = read(db, what_);
+    if (!rowThere_) return out;
+    const SnapshotOf& w = what_;
+    auto add = [&](SavedChange c) { out.changes.push_back(std::move(c)); };
+
+    if (!out.now.rowThere_) {
+        // Gone: moved to the archive when the archive holds a row as this one was read.
+        bool archived = false;
+        if (!w.archive.isEmpty()) {
+            QStringList match = w.archiveMatch;
+            if (match.isEmpty())
+                for (const QString& c : row_.columns)
+                    if (c.compare("Index", Qt::CaseInsensitive) != 0) match << c;
+            QStringList conditions;
+            QVariantList values;
+            for (const QString& c : match) {
+                const int i = int(row_.columns.indexOf(c));
+                if (i < 0) continue;
+                conditions << quoteName(c) + " IS ?";
+                values << row_.rows.front()[size_t(i)];
+            }
+            archived = db.scalar(QString("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                     .arg(quoteName(w.archive), conditions.isEmpty() ? QStringLiteral("1") : conditions.join(" AND ")),
+                                 values)
+                           .isValid();
+        }
+        SavedChange c;
+        c.kind = archived ? SavedChange::Kind::RowArchived : SavedChange::Kind::RowDeleted;
+        c.text = archived ? QStringLiteral("the record was moved to the archive") : QStringLiteral("the record was deleted");
+        add(c);
+        return out;
+    }
+
+    // The row, column by column.
+    const data::Row& was = row_.rows.front();
+    const data::Row& is = out.now.row_.rows.front();
+    for (int i = 0; i < row_.columns.size(); ++i) {
+        const QString& col = row_.columns[i];
+        const data::Kind k = kindOf(w.table, col);
+        if (same(k, was[size_t(i)], is[size_t(i)])) continue;
+        SavedChange c;
+        c.kind = SavedChange::Kind::Field;
+        c.column = col;
+        c.before = data::Recordset::fromStorage(was[size_t(i)], k);
+        c.after = data::Recordset::fromStorage(is[size_t(i)], k);
+        c.worksFromStored = w.worksFromStored.contains(col, Qt::CaseInsensitive);
+        c.text = labelOf(w.labels, col) + " changed from " + valueText(k, was[size_t(i)]) + " to " + valueText(k, is[size_t(i)]);
+        add(c);
+    }
+
+    // Its rows, matched by their Index.
+    for (size_t p = 0; p < w.parts.size(); ++p) {
+        const SnapshotParts& def = w.parts[p];
+        const Rows& before = parts_[p];
+        const Rows& now = out.now.parts_[p];
+        auto find = [](const Rows& r, const QVariant& key) {
+            for (size_t j = 0; j < r.rows.size(); ++j)
+                if (r.rows[j][0].toLongLong() == key.toLongLong()) return int(j);
+            return -1;
+        };
+        // What a row holds, for naming one added or deleted: its filled columns.
+        auto holds = [&](const data::Row& r) {
+            QStringList shown;
+            for (int i = 1; i < before.columns.size(); ++i) {
+                const data::Kind k = kindOf(def.table, before.columns[i]);
+                const QVariant v = data::Recordset::fromStorage(r[size_t(i)], k);
+                if (!v.isValid() || ((k == data::Kind::Text || k == data::Kind::Memo) && v.toString().isEmpty())) continue;
+                shown << labelOf(def.labels, before.columns[i]) + " " + valueText(k, r[size_t(i)]);
+            }
+            return shown.isEmpty() ? QString() : " (" + shown.join(", ") + ")";
+        };
+        for (size_t j = 0; j < before.rows.size(); ++j) {
+            const int there = find(now, before.rows[j][0]);
+            const QString which = def.noun + " " + QString::number(j + 1);
+            if (there < 0) {
+                SavedChange c;
+                c.kind = SavedChange::Kind::PartDeleted;
+                c.position = int(j + 1);
+                c.text = which + holds(before.rows[j]) + " was deleted";
+                add(c);
+                continue;
+            }
+            for (int i = 1; i < before.columns.size(); ++i) {
+                const data::Kind k = kindOf(def.table, before.columns[i]);
+                const QVariant& a = before.rows[j][size_t(i)];
+                const QVariant& b = now.rows[size_t(there)][size_t(i)];
+                if (same(k, a, b)) continue;
+                SavedChange c;
+                c.kind = SavedChange::Kind::PartChanged;
+                c.column = before.columns[i];
+                c.position = int(j + 1);
+                c.before = data::Recordset::fromStorage(a, k);
+                c.after = data::Recordset::fromStorage(b, k);
+                c.text = which + "'s " + labelOf(def.labels, c.column) + " changed from " + valueText(k, a) + " to " +
+                         valueText(k, b);
+                add(c);
+            }
+        }
+        for (size_t j = 0; j < now.rows.size(); ++j) {
+            if (find(before, now.rows[j][0]) >= 0) continue;
+            SavedChange c;
+            c.kind = SavedChange::Kind::PartAdded;
+            c.position = int(j + 1);
+            c.text = "an " + def.noun + " was added" + holds(now.rows[j]);
+            if (def.noun.isEmpty() || !QStringLiteral("aeiou").contains(def.noun.front().toLower()))
+                c.text = "a" + c.text.mid(2);
+            add(c);
+        }
+    }
+
+    // The related rows.
+    for (size_t r = 0; r < w.related.size(); ++r) {
+        const SnapshotRelated& def = w.related[r];
+        const Rows& before = related_[r];
+        const Rows& now = out.now.related_[r];
+        if (before.rows.empty()) continue;
+        if (now.rows.empty()) {
+            SavedChange c;
+            c.kind = SavedChange::Kind::RelatedGone;
+            c.text = def.noun + " " + valueText(data::Kind::Text, def.key) + " was deleted";
+            add(c);
+            continue;
+        }
+        for (int i = 0; i < before.columns.size(); ++i) {
+            const data::Kind k = kindOf(def.table, before.columns[i]);
+            const QVariant& a = before.rows.front()[size_t(i)];
+            const QVariant& b = now.rows.front()[size_t(i)];
+            if (same(k, a, b)) continue;
+            SavedChange c;
+            c.kind = SavedChange::Kind::Related;
+            c.column = before.columns[i];
+            c.before = data::Recordset::fromStorage(a, k);
+            c.after = data::Recordset::fromStorage(b, k);
+            c.text = def.noun + "'s " + c.column + " changed from " + valueText(k, a) + " to " + valueText(k, b);
+            add(c);
+        }
+    }
+    return out;
+}
+
+QString EditSnapshot::describe(const std::vector<SavedChange>& changes)
+{
+    QStringList texts;
+    for (const SavedChange& c : changes) texts << c.text;
+    return texts.join("; ");
+}
+
+} // namespace app

@@ -1,0 +1,131 @@
+#pragma once
+// The one check of every save that writes a record the user worked on:
+// nothing another workstation saved is written over unseen.
+//
+// An edit keeps what it read of everything its save will write — the row
+// (every column but the lock column `Select`), the rows that belong to it
+// (an invoice's items, in the order of their key) and the rows of other
+// tables it writes or works from (a client's Balance). Inside the save's
+// transaction it is compared with what is stored then; every difference is
+// named in the user's words, and the save writes nothing until the user has
+// been told and saves again (the check then starts from what they were told).
+//
+// Plain C++ over data::Database: no screen. The record screens hold one per
+// edit (app::RecordScreen), and so can any other path that writes a record.
+#include "data/Database.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+// Rows of another table that belong to the record (an invoice's items),
+// found by the record's Index in `parentColumn`, in the order of their Index.
+struct SnapshotParts {
+    QString table;                  // "InvoiceItems"
+    QString parentColumn;           // "Invoice Index"
+    QString noun;                   // "item": "item 2's Unit Price changed ..."
+    QStringList columns;            // the columns compared, in the order they are named
+    QHash<QString, QString> labels; // a column's name as the screen shows it ("Item Description" -> "Description")
+};
+
+// A row of another table the save writes or works from, found by one column
+// (the client's row by its name).
+struct SnapshotRelated {
+    QString table;                  // "Clients"
+    QString keyColumn;              // "Client Name"
+    QVariant key;
+    QStringList columns;            // "Balance"
+    QString noun;                   // "the client": "the client's Balance changed ..."
+};
+
+// Everything one save writes.
+struct SnapshotOf {
+    QString table;
+    qint64 index = 0;
+    std::vector<SnapshotParts> parts;
+    std::vector<SnapshotRelated> related;
+    // The table an archive move puts the row in, and the columns that find
+    // it there (none named: every column but `Select`, `Index` and `ToNumber`).
+    // No table: the row can only be deleted.
+    QString archive;
+    QStringList archiveMatch;
+    // Columns the save works out afresh from what is stored when it writes
+    // (a balance carried along a client's chain): a change of theirs alone
+    // stops no save, and is named beside the others.
+    QStringList worksFromStored;
+    // Columns left out of the comparison beside `Select` (a sort key no user sees).
+    QStringList ignored = {"ToNumber"};
+    QHash<QString, QString> labels; // a column's name as the screen shows it
+};
+
+// One difference between what the edit read and what is stored now.
+struct SavedChange {
+    enum class Kind {
+        Field,          // a column of the row
+        PartChanged,    // a column of one of its rows (an item)
+        PartAdded,
+        PartDeleted,
+        Related,        // a column of a related row
+        RelatedGone,    // the related row is no longer there
+        RowDeleted,
+        RowArchived,
+    };
+    Kind kind = Kind::Field;
+    QString column;          // Field, PartChanged, Related: the column's name
+    int position = 0;        // PartChanged, PartDeleted: its place among the rows read (1 = first); PartAdded: among the rows now
+    QVariant before, after;  // typed values (Recordset::fromStorage), Null invalid
+    bool worksFromStored = false;   // a column the save works out afresh (see SnapshotOf)
+    QString text;            // in the user's words: `Comment changed from "first" to "second"`
+};
+
+class EditSnapshot {
+public:
+    EditSnapshot() = default;
+
+    // Reads everything `what` names as it is stored now. Throws data::DbError.
+    static EditSnapshot read(data::Database& db, const SnapshotOf& what);
+
+    bool taken() const { return taken_; }
+    const SnapshotOf& what() const { return what_; }
+    void clear() { *this = EditSnapshot(); }
+
+    // What is stored now, compared with what was read: `changes` empty when
+    // nothing differs; `now` the snapshot as stored now (what the user is told
+    // of becomes what the next save is checked against). Run inside the
+    // save's transaction, so nothing can come between the look and the write.
+    // Throws data::DbError.
+    struct Compared;
+    Compared compare(data::Database& db) const;
+
+    // Every change named, joined for a message: "a; b; c".
+    static QString describe(const std::vector<SavedChange>& changes);
+
+private:
+    struct Rows {
+        QStringList columns;
+        std::vector<data::Row> rows;   // stored values
+    };
+    SnapshotOf what_;
+    bool taken_ = false;
+    bool rowThere_ = false;
+    Rows row_;                       // the row: one row or none
+    std::vector<Rows> parts_;        // per SnapshotParts
+    std::vector<Rows> related_;      // per SnapshotRelated: one row or none
+};
+
+struct EditSnapshot::Compared {
+    std::vector<SavedChange> changes;
+    EditSnapshot now;
+    // Whether the save is to stop: a change beyond the columns it works out afresh.
+    bool stopsSave() const;
+    // The row went (deleted or archived elsewhere).
+    bool rowGone() const;
+    bool rowArchived() const;
+};
+
+} // namespace app
