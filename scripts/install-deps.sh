@@ -4,7 +4,7 @@
 set -e
 PACKAGES="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libqt6sql6-sqlite libgl-dev
-  libsqlite3-dev zlib1g-dev libwpd-dev librevenge-dev libxlsxwriter-dev libfontconfig-dev libfreetype-dev
+  libsqlite3-dev zlib1g-dev libwpd-dev librevenge-dev libfontconfig-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
   xdg-utils poppler-utils unzip python3 locales tzdata"

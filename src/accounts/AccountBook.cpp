@@ -54,7 +54,10 @@ AccountResult AccountBook::save(AccountMode mode, qint64 index, const AccountFie
         }
         const bool keepBalance = mode == AccountMode::Edit && f.balanceWasFilled && f.balance == f.balanceFilled;
         const QVariant balance = keepBalance ? moneyOrNull(storedBalance) : moneyOrNull(f.balance);
-        const QVariantList values = {f.designation, f.type.isEmpty() ? QString("Checking") : f.type, balance,
+        const QVariant type = f.type && !f.type->isEmpty() ? QVariant(*f.type)
+                              : mode == AccountMode::Add ? QVariant(QString("Checking"))
+                                                         : QVariant();   // the stored type stays (COALESCE below)
+        const QVariantList values = {f.designation, type, balance,
                                      moneyOrNull(f.creditLine), textOrNull(f.expiration), textOrNull(f.institution),
                                      textOrNull(f.street), textOrNull(f.city), textOrNull(f.state),
                                      textOrNull(f.postalCode)};
@@ -68,7 +71,7 @@ AccountResult AccountBook::save(AccountMode mode, qint64 index, const AccountFie
         } else {
             QVariantList v = values;
             v << index;
-            db_->execute("UPDATE Accounts SET Designation = ?, Type = ?, Balance = ?, [Credit Line] = ?, "
+            db_->execute("UPDATE Accounts SET Designation = ?, Type = COALESCE(?, Type), Balance = ?, [Credit Line] = ?, "
                          "[Expiration Date] = ?, [Institution Name] = ?, Street = ?, City = ?, [State/Prov] = ?, "
                          "[Postal Code] = ?, [Select] = NULL WHERE [Index] = ?",
                          v);

@@ -15,7 +15,8 @@ namespace accounts {
 
 struct AccountFields {
     QString designation;
-    QString type = "Checking";
+    // None: no type chosen; a new account is a checking one, a stored one keeps its type.
+    std::optional<QString> type = QString("Checking");
     std::optional<Currency> balance;        // an empty box: Null
     // What the balance box was filled with from the row. While the box still
     // holds it the stored balance is kept, so an expenditure charged to the

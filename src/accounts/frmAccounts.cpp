@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +104,15 @@ void frmAccounts::buildControls()
                        {&txtName, "txtName"}, {&txtStreet, "txtStreet"}, {&txtCity, "txtCity"}, {&txtState, "txtState"},
                        {&txtCode, "txtCode"}});
 
+    // A date in the region's form ("31/08/2028") needs more than the box's
+    // designed width in the desktop's face: the box grows to the right, toward
+    // the address frame (its caption fills the room to its left), until a
+    // whole date shows.
+    {
+        const int needs = txtExpiration->fontMetrics().horizontalAdvance(ui::dateText(QDate(2028, 8, 31))) + 10;
+        const int most = c["fraAddress"]->x() - tw(60) - txtExpiration->x();
+        if (txtExpiration->width() < needs) txtExpiration->resize(std::min(needs, most), txtExpiration->height());
+    }
     // Twenty characters typed at most, as Expiration Date; an amount the
     // screen shows is never cut to them.
     for (QLineEdit* box : {txtBalance, txtCredit}) ui::limitTyping(box, 20);
@@ -191,9 +201,14 @@ void frmAccounts::bindTheFields()
         return app::Field{column, box, kind};
     };
     const app::Field balance = field("Balance", txtBalance, app::FieldKind::Money);
+    // An empty type is a checking account; a type of another text (written
+    // by another program: "Credit Card") ticks no option, and is kept by a
+    // save until the user chooses one. Showing it as "Checking", or leaving
+    // the option of the account shown before, would show a type the account
+    // does not have, and a save would store it.
     const auto type = [](const QVariant& v) {
         const QString t = v.toString();
-        return t == "Credit" || t == "Cash" ? t : QString("Checking");
+        return t.isEmpty() ? QString("Checking") : t;
     };
     // Typing a designation edits the account; a pick from the list shows the picked one (cboAccount_Click).
     app::Field designation = field("Designation", cboAccount);
@@ -278,9 +293,12 @@ void frmAccounts::moneyLeft(QLineEdit* box)
     if (readAmount(box, amount)) ui::tidyAmount(box, ui::AmountTyped::ToTheCent);
 }
 
-QString frmAccounts::type() const
+std::optional<QString> frmAccounts::type() const
 {
-    return optCredit->isChecked() ? "Credit" : optCash->isChecked() ? "Cash" : "Checking";
+    if (optCredit->isChecked()) return "Credit";
+    if (optCash->isChecked()) return "Cash";
+    if (optChecking->isChecked()) return "Checking";
+    return std::nullopt;
 }
 
 // ====================================================================== activation and keys

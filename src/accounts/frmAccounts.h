@@ -109,7 +109,7 @@ private:
     void showFirstOrClear();   // and the activity pinned to the account shown
     void step(bool forward);
     void endPosting();
-    QString type() const;
+    std::optional<QString> type() const;   // none: no option ticked, the stored type stays
 
     AccountBook book_;
     std::optional<AccountFields> checked_;   // what CheckFields read for the save's write

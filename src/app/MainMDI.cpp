@@ -204,15 +204,23 @@ QString describeOpenFailure(const data::DbError& e, const QString& path, const Q
     if (at.isDir())
         return "Dictalyne.mdb in the program folder is a folder, not a database file. Rename or move that folder, "
                "then start Dictalyne again.";
-    const QString wayBack =
-        "\n\nTo get your records back, restore your last backup: with Dictalyne closed, copy the file Dictalyne.mdb "
-        "from your backup folder"
+    const QString backupFolder =
+        "your backup folder"
         + (lastBackup.isEmpty() || lastBackup == "None" ? QString()
-                                                        : " (" + QDir::toNativeSeparators(lastBackup) + ")")
-        + " into the program folder in place of this file, then start Dictalyne again.";
+                                                        : " (" + QDir::toNativeSeparators(lastBackup) + ")");
+    const QString wayBack = "\n\nTo get your records back, restore your last backup: with Dictalyne closed, copy the "
+                            "file Dictalyne.mdb from "
+                            + backupFolder + " into the program folder in place of this file, then start Dictalyne again.";
     switch (e.number()) {
     case data::err::NotADatabase:
         return "The file is not a Dictalyne database, or it is damaged." + wayBack;
+    // Another program's database is sound: calling it damaged would send the
+    // user to mend it, or to copy a backup over a file that program needs.
+    case data::err::OtherProgramsDatabase:
+        return "The file is the database of another program, not a Dictalyne database. It is not damaged, and it was "
+               "left as it is.\n\nTo get your records back: with Dictalyne closed, move this file out of the program "
+               "folder (the other program may need it), copy the file Dictalyne.mdb from "
+               + backupFolder + " into the program folder, then start Dictalyne again.";
     case data::err::EmptyFile:
         return "The file is empty or damaged: it holds no records at all, not even the tables they are kept in. "
                "A copy or a save cut short, or a full disk, can leave it so."
@@ -608,7 +616,10 @@ bool MainMDI::Load()
     };
     // A file that is there but unreadable is the user's records: the way back
     // to them (a backup put in its place) is offered before the program closes.
-    if (!opened && (failure == data::err::NotADatabase || failure == data::err::EmptyFile) && unreadableFileStep_) {
+    if (!opened
+        && (failure == data::err::NotADatabase || failure == data::err::OtherProgramsDatabase
+            || failure == data::err::EmptyFile)
+        && unreadableFileStep_) {
         if (!unreadableFileStep_(state_, told())) return false;
         opened = openDatabase(&why, &failure);
     }
@@ -902,9 +913,9 @@ bool MainMDI::showHelp(int context)
     });
 }
 
-void MainMDI::setStatusText(int panel, const QString& text)
+void MainMDI::setStatusText(int panel, const QString& text, const QString& shortenable)
 {
-    setStatusPanel(panel, text);
+    setStatusPanel(panel, text, shortenable);
     if (panel >= 1 && panel <= 3) panels_[panel - 1]->repaint();
 }
 

@@ -122,7 +122,7 @@ public:
     // is not registered, or the box typed in on the screen in front refused.
     QWidget* openScreen(const QString& name, const GoTo& request = {}) override;
     int openDialog(const QString& name, const GoTo& request = {}) override { return screens_->execDialog(name, request); }
-    void setStatusText(int panel, const QString& text) override;
+    void setStatusText(int panel, const QString& text, const QString& shortenable = {}) override;
     std::unique_ptr<ProgressBox> showProgress(ProgressFor what = ProgressFor::Printing) override;
     std::unique_ptr<QPrinter> printer(bool landscape) override;
 

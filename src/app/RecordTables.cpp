@@ -161,9 +161,12 @@ void RecordScreen::fillFields()
         if (line && !line->hasFocus() && line->fontMetrics().horizontalAdvance(line->text()) > line->width() - 8)
             line->setCursorPosition(0);
     }
-    // A group none of whose options the row names shows its default, or none.
+    // A group none of whose options the row names shows none. Its default
+    // would show a value the row does not hold, and the next save would store
+    // it over the one the row has. (A screen that shows an empty value as an
+    // option says so in its entry rule; a new row still gets the default.)
     for (const Field& f : fields_)
-        if (f.kind == FieldKind::Option && !named.contains(f.column)) clearGroup(f.column);
+        if (f.kind == FieldKind::Option && !named.contains(f.column)) untick(static_cast<QAbstractButton*>(f.control));
 }
 
 void RecordScreen::putBackStored(QLineEdit* box, const char* column)

@@ -120,8 +120,10 @@ public:
     // engine's words when it cannot be opened, else empty.
     virtual QString takeDatabaseBack() = 0;
 
-    // Panel 1 to 3 of the status bar, redrawn at once.
-    virtual void setStatusText(int panel, const QString& text) = 0;
+    // Panel 1 to 3 of the status bar, redrawn at once. `shortenable`, a part
+    // of `text` (a folder), is shortened in its middle where the panel is too
+    // narrow, so that a file's name and what follows it show whole.
+    virtual void setStatusText(int panel, const QString& text, const QString& shortenable = {}) = 0;
     virtual std::unique_ptr<ProgressBox> showProgress(ProgressFor what = ProgressFor::Printing) = 0;
     // The printer for a printout: the default printer, or where none is
     // installed a PDF file the user names. nullptr when the user declines.

@@ -44,9 +44,9 @@ bool refuseDateEntry(AppState& state, QLineEdit* box)
 
 QString dateEntryMessage(const QString& text) { return "Date entry of '" + text + "' is not a valid date format."; }
 
-void ShowStatusMessage(AppState& state, const QString& text)
+void ShowStatusMessage(AppState& state, const QString& text, const QString& shortenable)
 {
-    if (state.services) state.services->setStatusText(1, text);
+    if (state.services) state.services->setStatusText(1, text, shortenable);
 }
 
 bool ShowHelpPage(AppState& state, int context)

@@ -176,6 +176,9 @@ bool WordCountTab::NumberCheck(QLineEdit* box)
 
 void WordCountTab::cmdSelect_Click()
 {
+    // The file dialog takes a filter's patterns from between its parentheses,
+    // separated by blanks: "(*.doc,*.wpd)" would be one pattern that no file
+    // matches, and the first filter, the one in force, would show nothing.
     const QString path = state_.prompt->openFile(
         QString(), QString(), "All Documents (*.doc *.wpd);;Word Files (*.doc);;Word Perfect Files (*.wpd)");
     if (path.isEmpty()) return;

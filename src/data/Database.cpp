@@ -329,7 +329,7 @@ std::shared_ptr<Database> Database::openFile(const QString& path, bool building,
     // with our tables: it is refused before anything is written to it (the
     // journal mode below would already change its header).
     if (!tables.isEmpty() && !holdsCatalogueTable(tables))
-        throw DbError(err::NotADatabase, "The file is the database of another program: it holds none of Dictalyne's "
+        throw DbError(err::OtherProgramsDatabase, "The file is the database of another program: it holds none of Dictalyne's "
                                          "tables (it holds " + tables.join(", ") + "): " + path);
     // Rollback journal, not WAL: WAL needs shared memory that network shares lack.
     d->scalar("PRAGMA journal_mode = DELETE");

@@ -20,6 +20,7 @@ constexpr int Locked = 3260;            // file busy beyond the wait
 constexpr int RequiredField = 3314;
 constexpr int ZeroLengthText = 3315;
 constexpr int NotADatabase = 3343;
+constexpr int OtherProgramsDatabase = 3344;   // a sound database of another program: none of our tables
 constexpr int EmptyFile = 3049;          // a database file that holds nothing: no table at all
 constexpr int FileInUse = 3045;          // the file is taken for upkeep elsewhere
 constexpr int MarkNotTaken = 3051;       // the in-use mark beside the file cannot be opened or marked by this user

@@ -4,6 +4,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+// Every setting of the program is kept in this store. There is no general
+// class over the Windows registry beside it: nothing of the program would
+// call such a class, and the desktops the program runs on have no registry
+// for one to open; code that nothing calls is only code that nothing tests.
+
 namespace data {
 
 QString SettingsStore::defaultPath()

@@ -466,6 +466,11 @@ void frmExpenditures::FillTxtBoxes()
     // open again, or a row archived since would stay grey until a reopening.
     if (config_.disablesWhenEmpty) setAllInputsEnabled(true);
     fillFields();
+    // The balance is read again on every pass, not only when the account
+    // changed: an expenditure posted to the account elsewhere (another
+    // workstation, the accounts screen) moves the balance without changing
+    // this row, and a label kept from the first read would show a balance the
+    // account no longer has.
     showBalance();
     keepListTexts();
     ShowLockState();

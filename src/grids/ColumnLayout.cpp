@@ -33,8 +33,12 @@ GridLayout gridOrder(const ListDefinition& d, const GridLayout& stored)
 }
 } // namespace
 
-std::optional<GridLayout> loadLayout(const data::SettingsStore& s, const ListDefinition& d)
+std::optional<GridLayout> loadLayout(const data::SettingsStore& s, const ListDefinition& d, QString* unusable)
 {
+    const auto cannot = [unusable](const QString& why) -> std::optional<GridLayout> {
+        if (unusable) *unusable = why;
+        return std::nullopt;
+    };
     const auto& g = d.layout.group;
     const auto& sec = d.layout.section;
     const double count = data::tolerantNumber(s.read(g, sec, key(d, "NumFields"), "0"));
@@ -52,10 +56,10 @@ std::optional<GridLayout> loadLayout(const data::SettingsStore& s, const ListDef
     const int last = hiddenLast ? n - 2 - d.leadingCount() : n - 2;
     for (int i = first; i <= last; ++i) {
         const QString name = s.read(g, sec, fieldKey(d, i, "Name"), "");
-        if (name.isEmpty()) return std::nullopt;
-        if (table && !table->has(name)) return std::nullopt;
+        if (name.isEmpty()) return cannot("lack the name of one of them");
+        if (table && !table->has(name)) return cannot("name \"" + name + "\", a column it does not have");
         if (name.compare("ToNumber", Qt::CaseInsensitive) == 0 || d.leadingColumns().contains(name, Qt::CaseInsensitive))
-            return std::nullopt;
+            return cannot("name \"" + name + "\", a column it keeps to itself");
         out << ColumnWidth{name, 1500};
     }
     out << ColumnWidth{"ToNumber", 0};

@@ -14,8 +14,12 @@ using GridLayout = QList<ColumnWidth>;
 
 // The stored layout, or nothing when none is stored or what is stored cannot
 // be shown (a count that is not a whole number of columns, a missing name, a
-// column the table lacks): the list then uses its built-in layout.
-std::optional<GridLayout> loadLayout(const data::SettingsStore& store, const ListDefinition& def);
+// column the table lacks): the list then uses its built-in layout. Where
+// columns are stored and cannot be shown, `unusable` (when given) says why,
+// in a few words the user is told ("name "Fax", a column it does not
+// have"); it stays empty when nothing is stored or the layout is shown.
+std::optional<GridLayout> loadLayout(const data::SettingsStore& store, const ListDefinition& def,
+                                     QString* unusable = nullptr);
 // Replaces the list's section with the grid's present layout.
 void saveLayout(data::SettingsStore& store, const ListDefinition& def, const GridLayout& grid);
 // The shown columns of a layout (between the leading columns and ToNumber).

@@ -281,6 +281,10 @@ void ListBrowser::buildControls()
     // "Multiple Select Functions": Delete across the top (or beside a screen's
     // own command, see besideDelete), the report's Print with its picker's
     // button, and the list printout in a frame of its own.
+    // The list's command buttons show their picture with their label beside
+    // it, not the picture alone: the label says what a button does without
+    // hovering over it, and underlines the letter of its Alt key, which a
+    // picture alone cannot show.
     auto* multi = new QGroupBox("Multiple Select Functions", this);
     multi->setObjectName("fraMultipleSelect");
     multiFrame_ = multi;
@@ -528,8 +532,12 @@ void ListBrowser::RetrieveRegistrySettings()
 {
     sortSearch_->setLists(view().readLayout());
     DoSql();
-    // The query put the sort list on the sorted column; a layout read starts at the first.
+    // A layout read starts both lists at their first entries, but the sort
+    // list then names the column the list is sorted by, as after every other
+    // run: a view shown again keeps its sort, and "Select" over a sorted list
+    // would say it is in no order.
     sortSearch_->setLists(sortSearch_->shown());
+    if (engine().count() > 0) sortSearch_->keepSortListOnSortColumn();
 }
 
 void ListBrowser::SaveSettingsToRegistry() { view().SaveSettingsToRegistry(); }
@@ -871,7 +879,9 @@ void ListBrowser::PrintGrid(bool landscape)
         Hourglass h;
         if (!program) throw std::runtime_error("No printer is available.");
         auto printer = program->printer(landscape);
-        if (!printer) throw std::runtime_error("No printer is available.");
+        // No printer is the user's Cancel of the file the printout would go to
+        // where none is installed: their word, so nothing is said.
+        if (!printer) return;
         progress = program->showProgress();
         printList(engine(), job, *printer, progress.get(), state().gPrintCancel,
                   [] { QCoreApplication::processEvents(); });

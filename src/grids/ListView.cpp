@@ -162,6 +162,11 @@ void ListView::buildControls()
             [this](int logical) { headerPressed_ = logical; });
     MSFlexGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     // Sideways by whole columns that show, ending with the leftmost whole.
+    // A sideways scroll (the bar, or the arrow keys taking the current column
+    // out of view) moves the columns only, never the page: the user looking
+    // along the same rows for another column would otherwise see the rows
+    // move by one under the highlight whenever it stands near the page's top
+    // or bottom.
     connect(HScroll1, &QAbstractSlider::actionTriggered, this, [this] { stepColumns(); });
     connect(HScroll1, &QAbstractSlider::valueChanged, this, [this] { showLeftColumnWhole(); });
     connect(HScroll1, &QAbstractSlider::rangeChanged, this, [this] { showLeftColumnWhole(); });
@@ -451,7 +456,14 @@ QStringList ListView::readLayout()
 {
     auto* store = engine_.state().settings;
     std::optional<GridLayout> stored;
-    if (store) stored = loadLayout(*store, definition());
+    QString unusable;
+    if (store) stored = loadLayout(*store, definition(), &unusable);
+    // The built-in columns stand in for a stored layout the list cannot show,
+    // and the user is told: the columns they chose are not the ones they see,
+    // and the next close stores the built-in ones in their place.
+    if (!unusable.isEmpty() && engine_.state().prompt)
+        engine_.state().prompt->info("The columns saved for this list " + unusable
+                                     + ", so the list shows its usual columns. Customize chooses others.");
     const GridLayout layout = stored ? *stored : definition().builtInLayout;
     const QStringList shown = shownColumns(layout, definition().leadingCount());
     widths_.clear();

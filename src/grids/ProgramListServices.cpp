@@ -8,6 +8,7 @@
 #include "platform/spreadsheet/ExportGridToExcel.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace grids {
 
@@ -50,7 +51,11 @@ void ProgramListServices::exportList(const ExportRequest& r)
     };
     const auto done = platform::spreadsheet::ExportGridToExcel(state_.gDatabase.get(), state_.prompt, r.headers,
                                                                r.sheetName, r.firstColumn, r.query, r.params, options);
-    if (done.ok) app::ShowStatusMessage(state_, "Spreadsheet saved as " + QDir::toNativeSeparators(done.path));
+    // The workbook's name shows whole beside the other panels; its folder
+    // gives way in its middle where the panel is too narrow.
+    if (done.ok)
+        app::ShowStatusMessage(state_, "Spreadsheet saved as " + QDir::toNativeSeparators(done.path),
+                               QDir::toNativeSeparators(QFileInfo(done.path).path()));
     // The earlier workbook's line would read as this export's outcome.
     else if (!done.cancelled) app::ShowStatusMessage(state_, QString());
 }

@@ -256,6 +256,9 @@ bool SortSearch::cmdSearch_Click()
     }
     if (r == ListEngine::SearchResult::Refused || r == ListEngine::SearchResult::Failed) return false;
     rebuild(true);
+    // The rebuilt lists start at their first entries; the search list then
+    // shows the searched column again, as the Find's last step, so that the
+    // next Find that narrows the same column, or its Sum, needs no new choice.
     const int i = cboField->findText(column, Qt::MatchExactly);
     if (i >= 0) cboField->setCurrentIndex(i);
     emit listRan();

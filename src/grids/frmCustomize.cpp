@@ -42,8 +42,11 @@ ColumnChooser::ColumnChooser(ColumnChooserHost& host, const QString& word, const
                              QWidget* into, bool mnemonics)
     : host_(host), word_(word), cat_(catalogue)
 {
-    // The small sans-serif face the captions were sized for, a little smaller
-    // where this face would cut them.
+    // The captions are 8.25-point bold in the small sans-serif face they were
+    // sized for. The desktop's stand-in for that face is wider, and at 8.25
+    // points cuts "Available for Displaying on Grid" in its box; the size goes
+    // down (7.75 points on a usual desktop) until the whole caption shows,
+    // since a caption that names the list only in part is no caption.
     QFont bold("MS Sans Serif");
     bold.setPointSizeF(8.25);
     bold.setBold(true);

@@ -157,15 +157,18 @@ protected:
 private:
     // The screen in twips: the scroll box's height, the button row's top
     // below it, the window's first height, and how far the scroll box scrolls
-    // the form. They hold at every size of the window: a larger or maximised
-    // window leaves its room blank, as the lists do, and the form, its frames
-    // and the command row stay where the user knows them.
+    // the form. A taller window (maximised) gives its height to the scroll
+    // box, the command row keeping to its bottom, until the whole of what the
+    // box scrolls shows (fitScrollBox); the form, its frames, its width and
+    // the buttons' order stay where the user knows them.
     static constexpr int kScrollBoxHeight = 6015, kButtonRowTop = 6240, kWindowHeight = 7400, kScrollRange = 5500,
                          kFormHeight = 15000;
     static constexpr int kWindowWidth = 9675;
 
     // The screen's tables (frmInvoiceTables.cpp): the form, its commands and its fields.
     void buildControls();
+    void resizeEvent(QResizeEvent* e) override;
+    void fitScrollBox();
 
     // The header: its fields' own checks, and what the save takes from them.
     void wireFields();

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -107,6 +108,34 @@ private:
 
 } // namespace
 
+// A maximised invoice screen kept the designed scroll box, the rest of the
+// window blank, and its totals could be reached only by scrolling: the box now
+// takes the window's height down to the command row, which keeps to the
+// window's bottom, and no more than shows the whole form it scrolls.
+void frmInvoice::resizeEvent(QResizeEvent* e)
+{
+    RecordScreen::resizeEvent(e);
+    fitScrollBox();
+}
+
+void frmInvoice::fitScrollBox()
+{
+    auto* area = findChild<QScrollArea*>("picScreen");
+    if (!area || !area->widget()) return;
+    const int designed = tw(kScrollBoxHeight);
+    const int whole = area->widget()->height() + 2 * area->frameWidth();
+    const int room = height() - tw(kWindowHeight - kScrollBoxHeight);
+    const int h = std::clamp(room, designed, std::max(designed, whole));
+    if (area->height() == h) return;
+    area->resize(area->width(), h);
+    const int lower = h - designed;
+    for (QPushButton* b : buttonRow_)
+        if (b) b->move(b->x(), tw(kButtonRowTop) + lower);
+    // The bar the user sees runs the box's height, as designed.
+    if (auto* bar = area->findChild<QScrollBar*>("VScroll3", Qt::FindDirectChildrenOnly))
+        bar->resize(bar->width(), h - (designed - tw(5960)));
+}
+
 void frmInvoice::buildControls()
 {
     // The captions' places were measured for the small face; in the desktop's
@@ -144,6 +173,8 @@ void frmInvoice::buildControls()
     VScroll3->raise();
     VScroll3->setRange(own->minimum(), own->maximum());
     connect(own, &QScrollBar::rangeChanged, VScroll3, &QScrollBar::setRange);
+    // A box tall enough for the whole form (maximised) has nothing to scroll: no bar.
+    connect(own, &QScrollBar::rangeChanged, VScroll3, [VScroll3](int, int most) { VScroll3->setVisible(most > 0); });
     connect(own, &QScrollBar::valueChanged, VScroll3, &QScrollBar::setValue);
     connect(VScroll3, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
 

@@ -420,6 +420,54 @@ TEST_F(AccountScreen, TypesShownAddedAndChosenAndPostingLocksTheBoxes)
     EXPECT_TRUE(s->cmdReconcile->isEnabled());
 }
 
+// A type of another text ("Credit Card", written by another program) ticks
+// no option, whichever account was shown before, and a save of another box
+// keeps it; only an option the user chooses replaces it. An account with no
+// type shows "Checking" and is saved so.
+TEST_F(AccountScreen, ATypeOfAnotherTextTicksNoOptionAndASaveKeepsIt)
+{
+    addAccount(file(), "Amex", "Credit", cur("10"));
+    const qint64 card = addAccount(file(), "Card", "Credit Card", cur("20"));
+    const qint64 none = addAccount(file(), "Plain", QVariant(), cur("30"));
+    auto* s = open();
+    ASSERT_NE(s, nullptr);
+    const auto ticked = [s] {
+        return s->optCredit->isChecked() ? "Credit" : s->optCash->isChecked() ? "Cash" : s->optChecking->isChecked() ? "Checking" : "none";
+    };
+    const auto stored = [this](qint64 index) {
+        return file().scalar("SELECT Type FROM Accounts WHERE [Index] = ?", {index});
+    };
+    ASSERT_EQ(s->txtDesignation->text(), "Amex");
+    EXPECT_STREQ(ticked(), "Credit");
+    s->cmdFindNext_Click();
+    ASSERT_EQ(s->txtDesignation->text(), "Card");
+    EXPECT_STREQ(ticked(), "none");
+    // The timed re-read shows it the same way.
+    static_cast<app::RecordScreen*>(s)->TimerTick();
+    EXPECT_STREQ(ticked(), "none");
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+
+    type(s->txtStreet, "1 High Street");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdSave_Click();
+    EXPECT_EQ(s->mode, app::Mode::Browse);
+    EXPECT_EQ(stored(card).toString(), "Credit Card");
+    EXPECT_EQ(file().scalar("SELECT Street FROM Accounts WHERE [Index] = ?", {card}).toString(), "1 High Street");
+    EXPECT_STREQ(ticked(), "none");
+
+    QTest::mouseClick(s->optCash, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+    s->cmdSave_Click();
+    EXPECT_EQ(stored(card).toString(), "Cash");
+
+    s->cmdFindNext_Click();
+    ASSERT_EQ(s->txtDesignation->text(), "Plain");
+    EXPECT_STREQ(ticked(), "Checking");
+    type(s->txtCity, "Leeds");
+    s->cmdSave_Click();
+    EXPECT_EQ(stored(none).toString(), "Checking");
+}
+
 // The lock label stands at the top right with its shadow below and right of
 // it; Balance and Credit Line take twenty characters typed, as Expiration
 // Date does, yet a stored amount longer than that shows whole, never cut.

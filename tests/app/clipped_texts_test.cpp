@@ -5,9 +5,14 @@
 #include "grids/ListBrowser.h"
 #include "ui/Twips.h"
 #include "program/ScreenCatalogue.h"
+#include "platform/help/Help.h"
+#include "support/Pictures.h"
+#include "support/Regions.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +27,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -57,14 +64,14 @@ struct Desk {
     TestEnv env;
     std::unique_ptr<TestEnv::Workstation> ws = env.workstation();
     app::MainMDI mdi{ws->state};
-    Desk()
+    explicit Desk(QSize size = {1280, 1000})
     {
         app::registerProgramScreens(mdi);
         // A window is shown no larger than the screen (800 px on the
         // offscreen platform); it takes a larger size only once shown.
         mdi.show();
         settle();
-        mdi.resize(1280, 1000);
+        mdi.resize(size);
         settle();
     }
     ~Desk() { mdi.screens().closeAll(); }
@@ -77,6 +84,35 @@ struct Desk {
 };
 
 QLabel* banner(QWidget* screen) { return screen->findChild<QLabel*>("lblStatus"); }
+
+// The box's whole text fits the room inside its frame and margins.
+::testing::AssertionResult showsWhole(const QLineEdit* e)
+{
+    const int needs = e->fontMetrics().horizontalAdvance(e->text());
+    if (needs <= e->width() - 8) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << e->objectName().toStdString() << " \"" << e->text().toStdString()
+                                         << "\" needs " << needs << " px of " << e->width() - 8;
+}
+
+// The status bar's first panel shows `ending` at the end of its text, the
+// text fits the panel, and the panel ends before the next one begins.
+::testing::AssertionResult statusEndsWith(const app::MainMDI& mdi, const QString& ending)
+{
+    const auto* panel = mdi.findChild<QLabel*>("StatusBar1Panel1");
+    const auto* next = mdi.findChild<QLabel*>("StatusBar1Panel2");
+    if (!panel || !next) return ::testing::AssertionFailure() << "no status panels";
+    const QString shown = panel->text();
+    if (!shown.endsWith(ending))
+        return ::testing::AssertionFailure() << '"' << shown.toStdString() << "\" does not end with \""
+                                             << ending.toStdString() << '"';
+    const int needs = QFontMetrics(panel->font()).horizontalAdvance(shown);
+    if (needs > panel->contentsRect().width())
+        return ::testing::AssertionFailure() << '"' << shown.toStdString() << "\" needs " << needs << " px of "
+                                             << panel->contentsRect().width();
+    if (panel->geometry().right() >= next->geometry().left())
+        return ::testing::AssertionFailure() << "the first panel runs under the second";
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace
 
@@ -378,4 +414,98 @@ TEST(ClippedTexts, LongTextsShowTheirStart)
         ASSERT_TRUE(w);
         check(w);
     }
+}
+
+// The accounts screen's Expiration Date shows a whole date in the region's
+// form (British: "31/08/2028"), in the box's own font.
+TEST(ClippedTexts, TheAccountsExpirationDateShowsWhole)
+{
+    const testing_support::RegionScope british(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Desk d;
+    d.ws->state.gDatabase->execute(
+        "INSERT INTO Accounts (Designation, Type, [Expiration Date]) VALUES ('Visa', 'Credit', '31/08/2028')");
+    QWidget* accounts = d.open(app::screens::frmAccounts);
+    ASSERT_TRUE(accounts);
+    auto* box = accounts->findChild<QLineEdit*>("txtExpiration");
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->text(), "31/08/2028");
+    testing_support::keepPicture(*accounts, "accounts_expiration.png");
+    EXPECT_TRUE(showsWhole(box));
+    // It keeps clear of its caption and of the address frame beside it.
+    auto* frame = accounts->findChild<QWidget*>("fraAddress");
+    ASSERT_TRUE(frame);
+    EXPECT_LT(box->geometry().right(), frame->geometry().left());
+    for (QLabel* l : accounts->findChildren<QLabel*>())
+        if (l->text() == "Expiration Date") {
+            const QRect text = QFontMetrics(l->font()).boundingRect(l->contentsRect(), int(l->alignment()), l->text());
+            EXPECT_LT(text.translated(l->pos()).right(), box->geometry().left());
+        }
+}
+
+// The invoice screen maximised gives its height to the form: the totals
+// show without scrolling, the command row keeps to the window's bottom, and
+// back at its size the screen is as designed.
+TEST(ClippedTexts, AMaximisedInvoiceScreenShowsItsTotalsWithoutScrolling)
+{
+    Desk d;
+    QWidget* invoice = d.open(app::screens::frmInvoice);
+    ASSERT_TRUE(invoice);
+    auto* sub = qobject_cast<QMdiSubWindow*>(invoice->parentWidget());
+    auto* area = invoice->findChild<QScrollArea*>("picScreen");
+    auto* total = invoice->findChild<QWidget*>("lblCurrentBalance");
+    auto* close = invoice->findChild<QPushButton*>("cmdClose");
+    ASSERT_TRUE(sub && area && total && close);
+    const QRect designedArea = area->geometry(), designedClose = close->geometry();
+    const auto inView = [&] {
+        const QRect r(total->mapTo(area->viewport(), QPoint(0, 0)), total->size());
+        return area->viewport()->rect().contains(r);
+    };
+    ASSERT_FALSE(inView()) << "the designed screen scrolls to its totals";
+
+    sub->showMaximized();
+    settle();
+    testing_support::keepPicture(*sub, "invoice_maximised.png");
+    EXPECT_TRUE(inView());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->width(), designedArea.width());
+    EXPECT_GT(close->y(), area->geometry().bottom());
+    EXPECT_LE(close->geometry().bottom(), invoice->height());
+    EXPECT_LE(area->height(), area->widget()->height() + 2 * area->frameWidth());
+
+    sub->showNormal();
+    settle();
+    EXPECT_EQ(area->geometry(), designedArea);
+    EXPECT_EQ(close->geometry(), designedClose);
+}
+
+// After a list's export, the status bar names the workbook: its file name
+// whole beside the count of files, at 800 by 600 and at a larger size; the
+// folder gives way in its middle.
+TEST(ClippedTexts, TheStatusBarShowsTheExportedWorkbooksNameWhole)
+{
+    QTemporaryDir home;
+    const QString user = home.path() + "/home of a user with a long name";
+    QDir().mkpath(user);
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(user));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(user + "/.config"));
+    platform::desktop::setOpener([](const QUrl&) { return true; });
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        Desk d(size);
+        d.ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Acme Ltd')");
+        auto* list = qobject_cast<grids::ListBrowser*>(d.open(app::screens::GridClients));
+        ASSERT_TRUE(list);
+        d.mdi.setStatusPanel(2, "0 Files");
+        list->cmdXLS->click();
+        settle();
+        const QString whole = d.mdi.statusPanel(1);
+        ASSERT_TRUE(whole.startsWith("Spreadsheet saved as ")) << whole.toStdString();
+        testing_support::keepPicture(d.mdi, QString("status_export_%1.png").arg(size.width()));
+        EXPECT_TRUE(statusEndsWith(d.mdi, QDir::separator() + QFileInfo(whole).fileName()));
+    }
+    platform::desktop::setOpener({});
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
 }

@@ -104,14 +104,17 @@ TEST(StartUp, IdentitiesAreTakenWhenNoneAreGiven)
 // it is never completed with our tables.
 TEST(StartUp, AFileThatIsNotADatabaseIsToldAndTheProgramStops)
 {
-    struct Case { const char* name; std::function<void(const QString&)> make; };
+    // `says` is what the first box says of the file; `never` what it must not
+    // say of it (a sound database of another program is not damaged).
+    struct Case { const char* name; std::function<void(const QString&)> make; const char* says; const char* never; };
     const Case cases[] = {
         {"a text file",
          [](const QString& path) {
              QFile junk(path);
              ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
              junk.write(QByteArray("These are the minutes of the meeting, not a database.\n").repeated(200));
-         }},
+         },
+         "The file is not a Dictalyne database, or it is damaged.", "another program"},
         {"another program's database",
          [](const QString& path) {
              sqlite3* db = nullptr;
@@ -120,7 +123,9 @@ TEST(StartUp, AFileThatIsNotADatabaseIsToldAndTheProgramStops)
                                     nullptr, nullptr),
                        SQLITE_OK);
              sqlite3_close(db);
-         }},
+         },
+         "The file is the database of another program, not a Dictalyne database. It is not damaged",
+         "or it is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +143,8 @@ TEST(StartUp, AFileThatIsNotADatabaseIsToldAndTheProgramStops)
         ASSERT_EQ(f.prompt.shown.size(), 1u) << f.prompt.texts().join("|").toStdString();
         EXPECT_EQ(f.prompt.lastTitle(), "Dictalyne Error Message");
         EXPECT_TRUE(f.prompt.lastText().contains("not a Dictalyne database")) << f.prompt.lastText().toStdString();
+        EXPECT_TRUE(f.prompt.lastText().contains(c.says)) << f.prompt.lastText().toStdString();
+        EXPECT_FALSE(f.prompt.lastText().contains(c.never)) << f.prompt.lastText().toStdString();
         EXPECT_TRUE(f.prompt.lastText().contains("Dictalyne.mdb"));
         EXPECT_EQ(bytes(), before) << "the file was written";
     }

@@ -62,7 +62,9 @@ TEST_F(Layouts, DamagedLayoutsFallBack)
     EXPECT_FALSE(loadLayout(store, def).has_value());
     fresh(5);
     write("GridClientenseField2Name", "Shoe Size");
-    EXPECT_FALSE(loadLayout(store, def).has_value());
+    QString unusable;
+    EXPECT_FALSE(loadLayout(store, def, &unusable).has_value());
+    EXPECT_EQ(unusable, "name \"Shoe Size\", a column it does not have");
     fresh(5);
     write("GridClientenseField2Name", "Client Name] FROM Clients; --");
     EXPECT_FALSE(loadLayout(store, def).has_value());

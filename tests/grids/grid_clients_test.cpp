@@ -594,9 +594,44 @@ TEST_F(ClientsList, ListPrintoutWithProgressAndCancel)
     EXPECT_EQ(program.progress.size(), 3u);
     EXPECT_FALSE(ws->state.gPrintCancel);                  // the next printout is not cancelled
 
+    // No printer and Cancel on the file the printout would go to: the
+    // user's word, so nothing is said.
     program.pdfPath.clear();
+    ws->prompt->clear();
     QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
-    EXPECT_TRUE(ws->prompt->lastText().startsWith("An Error has been encountered. "));
+    EXPECT_EQ(program.printersAsked.size(), 3u);
+    EXPECT_TRUE(ws->prompt->texts().isEmpty()) << ws->prompt->texts().join("|").toStdString();
+    // A printer that cannot print is a failure, told with its cause.
+    program.pdfPath = "/proc/no-such-folder/list.pdf";
+    QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"An Error has been encountered. The printer could not be started."});
+}
+
+// A saved layout naming a column the list does not have: the list shows its
+// usual columns and says so as it opens; its close stores the usual ones, so
+// the next opening says nothing.
+TEST_F(ClientsList, ASavedLayoutNamingAColumnTheListLacksIsToldAndTheUsualColumnsShow)
+{
+    data::SettingsStore& store = *ws->state.settings;
+    const QStringList names{"Select", "Index", "Client Name", "Shoe Size", "ToNumber"};
+    store.write("Grid Settings", "Clients Grid", "GridClientenseNumFields", QString::number(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        store.write("Grid Settings", "Clients Grid", QString("GridClientenseField%1Name").arg(i), names[i]);
+        store.write("Grid Settings", "Clients Grid", QString("GridClientenseField%1Width").arg(i), "1200");
+    }
+    ws->prompt->clear();
+    auto& l = open();
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"The columns saved for this list name \"Shoe Size\", a column it does "
+                                               "not have, so the list shows its usual columns. Customize chooses others."});
+    QStringList usual;
+    for (const ColumnWidth& c : clientsDefinition().builtInLayout) usual << c.name;
+    EXPECT_EQ(l.headerTexts(), usual);
+    l.cmdClose_Click();
+    list.reset();
+    ws->prompt->clear();
+    auto& again = open();
+    EXPECT_TRUE(ws->prompt->texts().isEmpty()) << ws->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(again.headerTexts(), usual);
 }
 
 // The printed table looks like the list: a light grey header row in regular

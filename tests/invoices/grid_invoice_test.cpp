@@ -229,6 +229,26 @@ TEST_F(InvoicesList, TwoViewsOnOneWindowEachWithItsOwnSearchAndLayout)
     EXPECT_EQ(again.columnWidths().value(4), 2222);
 }
 
+// The invoices view shown again after the items keeps its sort, and its sort
+// list names the column it is sorted by, never "Select" over a sorted list;
+// the search list starts at its first column.
+TEST_F(InvoicesList, TheSortListNamesTheSortedColumnWhenTheInvoicesAreShownAgain)
+{
+    GridInvoice& l = open();
+    l.Combo1->setCurrentText("Client Name");
+    QTest::mouseClick(l.cmdSort2, Qt::LeftButton);   // descending: Birch first
+    ASSERT_EQ(l.Combo1->currentText(), "Client Name");
+    ASSERT_EQ(l.gridText(1, 4).trimmed(), "Birch");
+    l.cboField->setCurrentText("Tax");
+
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    ASSERT_EQ(l.activeView(), GridInvoice::InvoicesView);
+    EXPECT_EQ(l.gridText(1, 4).trimmed(), "Birch");   // still sorted
+    EXPECT_EQ(l.Combo1->currentText(), "Client Name");
+    EXPECT_EQ(l.cboField->currentIndex(), 0);
+}
+
 TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstationsHold)
 {
     GridInvoice& l = open();
@@ -559,11 +579,16 @@ TEST_F(InvoicesList, PrintsTheTickedRowsOfTheViewShownWithItsChosenReport)
         EXPECT_TRUE(program.reports[2].layoutPath.endsWith(QString("/") + c.itemsReport));
         EXPECT_EQ(program.reports[2].selection, QString("{%1.Select} = 'x1111'").arg(c.itemsTable));
         EXPECT_TRUE(services.labels.empty());
-        // A list printout that cannot print says so without the cause.
+        // Cancel on the file a printout goes to where no printer is installed
+        // says nothing; a list printout that cannot print says so without the cause.
         program.pdfPath.clear();
         ws->prompt->clear();
         QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
+        EXPECT_TRUE(ws->prompt->texts().isEmpty()) << ws->prompt->texts().join("|").toStdString();
+        program.pdfPath = "/proc/no-such-folder/list.pdf";
+        QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);
         EXPECT_EQ(ws->prompt->texts(), QStringList{"An Error has been encountered."});
+        program.pdfPath.clear();
         l.close();
     }
 }

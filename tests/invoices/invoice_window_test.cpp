@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <algorithm>
+#include <string>
 #include <gtest/gtest.h>
 
 
@@ -377,11 +379,12 @@ TEST(InvoiceWindow, PickersWithFewRowsShowEveryRowWholeAndEnterChoosesTheHighlig
     EXPECT_EQ(w.s->txtClient->text(), "Bravo");
 }
 
-// Both invoice screens keep their layout whatever the size of their window:
-// grown or maximised, every control stands where the form's twips put it
-// (the scroll box 9550 x 6015, the command row at 6240, the frames 8895 wide,
-// the totals at 5640), the items' descriptions keep their width and the
-// scroll box still scrolls the form; the room a larger window has stays blank.
+// Both invoice screens keep their form's layout whatever the size of their
+// window (the scroll box 9550 wide, the frames 8895 wide, the totals at 5640,
+// the items' descriptions their width). A taller window, grown or maximised,
+// gives its height to the scroll box, which shows more of the form (the whole
+// of it, maximised) and scrolls the less; the command row keeps below it, at
+// the window's bottom. Back at its size, everything is where it was.
 TEST(InvoiceWindow, AnyWindowSizeKeepsTheFormsLayout)
 {
     InvoiceWindow w(1);
@@ -414,21 +417,36 @@ TEST(InvoiceWindow, AnyWindowSizeKeepsTheFormsLayout)
         const int reach = area->verticalScrollBar()->maximum();
         EXPECT_GT(reach, 0);
 
+        const int designedBox = area->height();
         const auto samePlaces = [&](const char* how) {
             SCOPED_TRACE(how);
-            for (const auto& [c, at] : places)
-                EXPECT_EQ(c->geometry(), at)
-                    << c->metaObject()->className() << " " << c->objectName().toStdString();
+            const int grown = area->height() - designedBox;
+            EXPECT_GE(grown, 0);
+            EXPECT_LE(area->height(), area->widget()->height() + 2 * area->frameWidth());
+            for (const auto& [c, at] : places) {
+                const std::string name = std::string(c->metaObject()->className()) + " " + c->objectName().toStdString();
+                if (c == area || c->parentWidget() == area) {
+                    // The box, its viewport and its bar: taller, in their places, as wide.
+                    EXPECT_EQ(c->geometry().topLeft(), at.topLeft()) << name;
+                    EXPECT_EQ(c->width(), at.width()) << name;
+                    EXPECT_EQ(c->height(), at.height() + grown) << name;
+                    continue;
+                }
+                const bool commandRow = c->parentWidget() == s && at.y() == ui::tw(6240);
+                EXPECT_EQ(c->geometry(), commandRow ? at.translated(0, grown) : at) << name;
+            }
             EXPECT_EQ(s->MSFlexGrid1->columnWidth(invoices::kDescriptionColumn), description);
-            EXPECT_EQ(area->verticalScrollBar()->maximum(), reach);
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), std::max(0, reach - grown));
         };
         sub->resize(sub->width() + 400, sub->height() + 300);
         InvoiceWindow::settle();
         samePlaces("grown");
+        EXPECT_EQ(area->height(), designedBox + 300);
         sub->showMaximized();
         InvoiceWindow::settle();
         ASSERT_GT(s->width(), ui::tw(9675) + 400);
         samePlaces("maximised");
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);   // the whole form shows
         sub->showNormal();
         InvoiceWindow::settle();
         samePlaces("normal again");

@@ -478,6 +478,58 @@ TEST_F(Export, RatesShowEveryDecimalTheyKeep)
     });
 }
 
+// Every amount goes into the file as the decimal it is, not as the binary
+// fraction nearest it: a rate of 0.0850 is "0.085" in the cell, read back
+// from the workbook's own sheet, in every region (the German and French
+// desktops among them), as is a decimal number of a plain number column.
+TEST_F(Export, AnAmountIsWrittenAsItsExactDecimal)
+{
+    auto& db = *ws->state.gDatabase;
+    db.execute("DELETE FROM Clients");
+    struct Case {
+        const char* rate;      // Gross Cost, a rate kept to four decimals
+        const char* balance;   // Balance, money to the cent
+        const char* written;   // what the rate's cell holds
+        const char* balanceWritten;
+    };
+    const Case cases[] = {
+        {"0.0850", "0.10", "0.085", "0.1"},
+        {"0.0125", "1234.50", "0.0125", "1234.5"},
+        {"12.3456", "-20.25", "12.3456", "-20.25"},
+        {"0.3", "0.30", "0.3", "0.3"},
+        {"1.0001", "99999999999.99", "1.0001", "99999999999.99"},
+        {"7", "-0.07", "7", "-0.07"},
+    };
+    for (const Case& c : cases)
+        db.execute("INSERT INTO Clients ([Client Name], [Gross Cost], [Balance], [CharactersPerLine]) VALUES (?, ?, ?, ?)",
+                   {c.rate, QVariant::fromValue(data::Currency::parse(c.rate).value()),
+                    QVariant::fromValue(data::Currency::parse(c.balance).value()), 0.1});
+    const QString sql = "SELECT [Select], [Index], [Client Name], [Gross Cost], [Balance], [ToNumber] FROM Clients "
+                        "ORDER BY [Index]";
+    const QStringList headers = {"Select", "Index", "Client Name", "Gross Cost", "Balance", "ToNumber"};
+    xl::ExportOptions options{out.path(), false};
+    options.keptMoney = grids::clientsDefinition().keptColumns;
+    testing_support::inEveryRegion([&](const testing_support::Region&) {
+        const xl::ExportResult r = exportList(headers, "Clients", sql, {}, options);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Workbook wb = readBack(r.path);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].rate);
+            const Cell rate = wb.cells.value(QString("B%1").arg(i + 2));
+            const Cell balance = wb.cells.value(QString("C%1").arg(i + 2));
+            EXPECT_EQ(rate.type, "n");
+            EXPECT_EQ(rate.value.toStdString(), cases[i].written);
+            EXPECT_EQ(balance.type, "n");
+            EXPECT_EQ(balance.value.toStdString(), cases[i].balanceWritten);
+        }
+    });
+    // A plain number column holding a decimal: its own shortest text too.
+    const xl::ExportResult r = exportList({"Select", "Index", "CharactersPerLine", "ToNumber"}, "Clients",
+                                          "SELECT [Select], [Index], [CharactersPerLine], [ToNumber] FROM Clients");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(readBack(r.path).cells.value("A2").value.toStdString(), "0.1");
+}
+
 // A long export tells its rows as they go; Cancel at the first, a middle or
 // the last row stops it and leaves no workbook behind, and a later export
 // goes out whole.

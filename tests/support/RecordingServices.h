@@ -88,7 +88,7 @@ struct RecordingServices : app::ScreenServices {
         ++databaseTakenBack;
         return {};
     }
-    void setStatusText(int panel, const QString& text) override { status.emplace_back(panel, text); }
+    void setStatusText(int panel, const QString& text, const QString& = {}) override { status.emplace_back(panel, text); }
 
     struct Box : app::ProgressBox {
         RecordingServices* owner;

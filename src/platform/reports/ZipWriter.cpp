@@ -22,14 +22,6 @@ constexpr quint16 kDosDate = (2000 - 1980) << 9 | 1 << 5 | 1;
 void le16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
 void le32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); }
 
-// A plain zip holds neither a part nor an archive of 4 GB or more.
-quint32 fit(qint64 v)
-{
-    if (v > qint64(0xFFFFFFFFu))
-        throw ReportError(err::ExportFailed, "The report is too large for a Word document (4 GB or more).");
-    return quint32(v);
-}
-
 } // namespace
 
 quint32 crc32Of(const QByteArray& data)
@@ -41,10 +33,10 @@ quint32 crc32Of(const QByteArray& data)
 // handing back the compressed bytes as they become ready.
 class ZipWriter::Deflater {
 public:
-    Deflater()
+    explicit Deflater(const QString& package) : package_(package)
     {
         if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw ReportError(err::ExportFailed, "The compressor for the Word document could not be started.");
+            throw ReportError(err::ExportFailed, QString("The compressor for the %1 could not be started.").arg(package_));
     }
     ~Deflater() { deflateEnd(&z_); }
     Deflater(const Deflater&) = delete;
@@ -62,17 +54,21 @@ public:
             z_.next_out = reinterpret_cast<Bytef*>(chunk);
             z_.avail_out = sizeof chunk;
             rc = deflate(&z_, flush);
-            if (rc == Z_STREAM_ERROR) throw ReportError(err::ExportFailed, "The Word document could not be compressed.");
+            if (rc == Z_STREAM_ERROR) throw ReportError(err::ExportFailed, QString("The %1 could not be compressed.").arg(package_));
             out.append(chunk, int(sizeof chunk - z_.avail_out));
         } while (z_.avail_out == 0 || (last && rc != Z_STREAM_END));
         return out;
     }
 
 private:
+    QString package_;
     z_stream z_{};
 };
 
-ZipWriter::ZipWriter(QIODevice& out) : out_(out) {}
+ZipWriter::ZipWriter(QIODevice& out, const QString& contents, const QString& package)
+    : contents_(contents), package_(package), out_(out)
+{
+}
 ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::add(const QString& name, const QByteArray& data)
@@ -92,7 +88,7 @@ void ZipWriter::addStored(const QString& name, QIODevice& from, qint64 at, quint
 void ZipWriter::begin(const QString& name)
 {
     header(Entry{name.toUtf8(), kDeflated, 0, 0, 0, offset()});
-    deflater_ = std::make_unique<Deflater>();
+    deflater_ = std::make_unique<Deflater>(package_);
     crc_ = quint32(crc32(0L, Z_NULL, 0));
     started_ = written_;
     taken_ = 0;
@@ -136,7 +132,8 @@ void ZipWriter::finish()
 
 void ZipWriter::header(const Entry& e)
 {
-    if (entries_.size() >= 0xFFFF) throw ReportError(err::ExportFailed, "The report has too many pictures for a Word document.");
+    if (entries_.size() >= 0xFFFF)
+        throw ReportError(err::ExportFailed, QString("The %1 has too many pictures for a %2.").arg(contents_, package_));
     QByteArray b;
     le32(b, 0x04034b50); le16(b, 20); le16(b, kUtf8Names); le16(b, e.method); le16(b, kDosTime); le16(b, kDosDate);
     le32(b, e.crc); le32(b, e.packed); le32(b, e.size); le16(b, quint16(e.name.size())); le16(b, 0);
@@ -164,5 +161,13 @@ void ZipWriter::write(const QByteArray& data)
 }
 
 quint32 ZipWriter::offset() const { return fit(written_); }
+
+// A plain zip holds neither a part nor an archive of 4 GB or more.
+quint32 ZipWriter::fit(qint64 v) const
+{
+    if (v > qint64(0xFFFFFFFFu))
+        throw ReportError(err::ExportFailed, QString("The %1 is too large for a %2 (4 GB or more).").arg(contents_, package_));
+    return quint32(v);
+}
 
 } // namespace reports

@@ -18,7 +18,9 @@ quint32 crc32Of(const QByteArray& data);
 
 class ZipWriter {
 public:
-    explicit ZipWriter(QIODevice& out);
+    // `contents` and `package` name what is packed in the messages of a
+    // failure ("The report is too large for a Word document").
+    explicit ZipWriter(QIODevice& out, const QString& contents = "report", const QString& package = "Word document");
     ~ZipWriter();
 
     // A part deflated.
@@ -47,7 +49,9 @@ private:
     void patchHeader(const Entry& e);
     void write(const QByteArray& data);
     quint32 offset() const;
+    quint32 fit(qint64 v) const;
 
+    QString contents_, package_;
     QIODevice& out_;
     qint64 written_ = 0;
     qint64 started_ = 0;

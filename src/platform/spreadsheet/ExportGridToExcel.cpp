@@ -5,6 +5,8 @@
 #include "data/Currency.h"
 #include "data/Recordset.h"
 #include "platform/help/Help.h"
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ZipWriter.h"
 #include "platform/text/FileText.h"
 #include "ui/DisplayText.h"
 
@@ -15,13 +17,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <charconv>
+#include <initializer_list>
+#include <cmath>
 #include <sqlite3.h>
-#include <xlsxwriter.h>
 
 namespace platform::spreadsheet {
 
@@ -81,8 +86,8 @@ QByteArray moneyFormat(bool keptDecimals)
 }
 
 // Whether the spreadsheet holds the amount exactly as a number: it keeps
-// fifteen significant digits, and the number goes into the file with sixteen.
-// A larger amount with its cents (past about a hundred billion) does not fit.
+// fifteen significant digits. A larger amount with its cents (past about a
+// hundred billion) does not fit.
 bool fitsANumber(const data::Currency& amount)
 {
     const auto written = data::Currency::parse(QString::number(amount.toDouble(), 'g', 15));
@@ -108,23 +113,59 @@ bool isNumeric(const QVariant& v)
         || t == QMetaType::UInt || t == QMetaType::Float;
 }
 
+// The cell styles, in the order the workbook's styles part lists them.
+enum class Style { Plain, Header, Money, KeptMoney, ExactMoney, AsText };
+
 struct Writer {
-    lxw_workbook* wb = nullptr;
-    lxw_worksheet* ws = nullptr;
-    lxw_format* header = nullptr;
-    lxw_format* money = nullptr;
-    lxw_format* keptMoney = nullptr;    // with the third and fourth decimals an amount keeps
-    lxw_format* exactMoney = nullptr;   // an amount kept as text, right-aligned as amounts are
-    lxw_format* text = nullptr;         // a cell kept as text, as one typed after an apostrophe
+    // The sheet's rows as they are written: the columns' widths, which come
+    // before the rows in the sheet, are known only after the last row.
+    QTemporaryFile rows;
+    QByteArray row;             // the row being written
     std::vector<double> widths;
 };
 
 void note(Writer& w, int col, double chars) { w.widths[col] = std::max(w.widths[col], chars); }
 
-lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant& raw)
+QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+
+// "A1", "AB12": the cell's name as the sheet gives it.
+QByteArray cellName(int row, int col)
 {
-    if (!raw.isValid() || raw.isNull()) return LXW_NO_ERROR;
-    if (raw.metaType().id() == QMetaType::QString && raw.toString().isEmpty()) return LXW_NO_ERROR;
+    QByteArray letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(char('A' + (c - 1) % 26));
+    return letters + QByteArray::number(row + 1);
+}
+
+QByteArray openCell(int row, int col, Style style)
+{
+    QByteArray c = "<c r=\"" + cellName(row, col) + "\"";
+    if (style != Style::Plain) c += " s=\"" + QByteArray::number(int(style)) + "\"";
+    return c;
+}
+
+void putText(Writer& w, int row, int col, const QString& text, Style style = Style::Plain)
+{
+    const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    w.row += openCell(row, col, style) + " t=\"inlineStr\"><is><t" + (keepSpaces ? " xml:space=\"preserve\"" : "") + ">"
+             + escaped(text) + "</t></is></c>";
+}
+
+// A number as the shortest text that reads back as the same double: an
+// amount of 0.0850 goes in as "0.085". The usual sixteen significant digits
+// would write the double's binary error into the file ("0.08500000000000001"),
+// and whoever reads the file sees that and not the amount.
+void putNumber(Writer& w, int row, int col, double v, Style style = Style::Plain)
+{
+    if (!std::isfinite(v)) return putText(w, row, col, QString::number(v), style);
+    char digits[64];
+    const auto written = std::to_chars(digits, digits + sizeof digits, v);
+    w.row += openCell(row, col, style) + "><v>" + QByteArray(digits, int(written.ptr - digits)) + "</v></c>";
+}
+
+void writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant& raw)
+{
+    if (!raw.isValid() || raw.isNull()) return;
+    if (raw.metaType().id() == QMetaType::QString && raw.toString().isEmpty()) return;
 
     CellKind kind = c.kind;
     if (c.header == "Invoice Number") kind = CellKind::Text;   // numbers like 00123 keep their zeros
@@ -144,12 +185,9 @@ lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVa
         else m = data::Currency::fromVariant(raw);
         if (!m) break;   // not an amount: written as text below
         note(w, col, (c.keptDecimals ? m->formatAsKept() : m->format()).size());
-        if (!fitsANumber(*m)) {
-            // A number would hold another amount: the exact amount goes in as its text.
-            const QByteArray exact = m->formatAsKept().toUtf8();
-            return worksheet_write_string(w.ws, row, col, exact.constData(), w.exactMoney);
-        }
-        return worksheet_write_number(w.ws, row, col, m->toDouble(), c.keptDecimals ? w.keptMoney : w.money);
+        // A number would hold another amount: the exact amount goes in as its text.
+        if (!fitsANumber(*m)) return putText(w, row, col, m->formatAsKept(), Style::ExactMoney);
+        return putNumber(w, row, col, m->toDouble(), c.keptDecimals ? Style::KeptMoney : Style::Money);
     }
     case CellKind::Date: {
         // As text in the form the list shows it, which the spreadsheet keeps
@@ -165,29 +203,146 @@ lxw_error writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVa
         }
         if (shown.isEmpty()) break;   // a date column holding other text: kept as that text
         note(w, col, shown.size());
-        const QByteArray bytes = shown.toUtf8();
-        return worksheet_write_string(w.ws, row, col, bytes.constData(), w.text);
+        return putText(w, row, col, shown, Style::AsText);
     }
     case CellKind::Number:
         if (isNumeric(raw)) {
             note(w, col, QString::number(raw.toDouble(), 'g', 15).size());
-            return worksheet_write_number(w.ws, row, col, raw.toDouble(), nullptr);
+            return putNumber(w, row, col, raw.toDouble());
         }
         break;
     case CellKind::YesNo: {
         const bool yes = raw.metaType().id() == QMetaType::Bool ? raw.toBool() : raw.toLongLong() != 0;
         // The words the list shows, so the sheet reads as the list did.
-        const QByteArray words = ui::yesNoText(yes).toUtf8();
+        const QString words = ui::yesNoText(yes);
         note(w, col, words.size());
-        return worksheet_write_string(w.ws, row, col, words.constData(), nullptr);
+        return putText(w, row, col, words);
     }
     case CellKind::Text: case CellKind::Auto:
         break;
     }
     const QString s = textOf(raw);
-    if (s.isEmpty()) return LXW_NO_ERROR;
+    if (s.isEmpty()) return;
     note(w, col, std::min<qsizetype>(s.size(), 60));
-    return worksheet_write_string(w.ws, row, col, s.toUtf8().constData(), nullptr);
+    putText(w, row, col, s);
+}
+
+// The row written so far goes to the sheet's rows.
+void endRow(Writer& w)
+{
+    w.row += "</row>";
+    if (w.rows.write(w.row) != w.row.size()) throw reports::ReportError(reports::err::ExportFailed, w.rows.errorString());
+    w.row.clear();
+}
+
+// The parts of the package around the sheet, as a spreadsheet program reads them.
+const char* const kXmlHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n";
+const char* const kContentTypes =
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+    R"(</Types>)";
+
+// A relationships part: each part related by its kind ("officeDocument",
+// "worksheet"), numbered rId1, rId2, … in the order given.
+QByteArray relationships(std::initializer_list<std::pair<const char*, const char*>> kindAndTarget)
+{
+    QByteArray x = QByteArray(kXmlHead) + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    int id = 0;
+    for (const auto& [kind, target] : kindAndTarget)
+        x += "<Relationship Id=\"rId" + QByteArray::number(++id)
+             + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind + "\" Target=\""
+             + target + "\"/>";
+    return x + "</Relationships>";
+}
+
+const char* const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+QByteArray workbookPart(const QString& sheetName)
+{
+    return QByteArray(kXmlHead) + "<workbook xmlns=\"" + kMain
+           + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<bookViews><workbookView/></bookViews><sheets><sheet name=\""
+           + escaped(sheetNameFor(sheetName)) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+}
+
+// The styles in the order of `Style`: plain, the bold headers, money to the
+// cent, money with the decimals it keeps, an exact amount kept as text
+// (right-aligned as amounts are), and text kept as text, as one typed after
+// an apostrophe.
+QByteArray stylesPart()
+{
+    const QByteArray font = "<sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/>";
+    auto xf = [](int format, int fontId, const QByteArray& rest = {}) {
+        QByteArray x = "<xf numFmtId=\"" + QByteArray::number(format) + "\" fontId=\"" + QByteArray::number(fontId)
+                       + "\" fillId=\"0\" borderId=\"0\" xfId=\"0\"";
+        if (format) x += " applyNumberFormat=\"1\"";
+        if (fontId) x += " applyFont=\"1\"";
+        return rest.isEmpty() ? x + "/>" : x + " applyAlignment=\"1\">" + rest + "</xf>";
+    };
+    return QByteArray(kXmlHead) + "<styleSheet xmlns=\"" + kMain + "\">"
+           + "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"" + escaped(QString::fromUtf8(moneyFormat(false)))
+           + "\"/><numFmt numFmtId=\"165\" formatCode=\"" + escaped(QString::fromUtf8(moneyFormat(true)))
+           + "\"/><numFmt numFmtId=\"166\" formatCode=\"@\"/></numFmts>"
+           + "<fonts count=\"2\"><font>" + font + "</font><font><b/>" + font + "</font></fonts>"
+           + "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+           + "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+           + "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+           + "<cellXfs count=\"6\">" + xf(0, 0) + xf(0, 1) + xf(164, 0) + xf(165, 0)
+           + xf(0, 0, "<alignment horizontal=\"right\"/>") + xf(166, 0) + "</cellXfs>"
+           + "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
+}
+
+// A width in characters as the sheet stores it: the spreadsheet adds five
+// pixels of padding to seven a character, and keeps 1/256 of a character.
+double storedWidth(double chars)
+{
+    const int pixels = int(chars * 7 + 0.5) + 5;
+    return std::floor(pixels / 7.0 * 256) / 256;
+}
+
+// The package written whole: its parts, then the sheet around its rows, the
+// headers frozen above them and each column fitted to its content.
+void writePackage(QFile& file, const QString& sheetName, Writer& w, int lastRow)
+{
+    reports::ZipWriter zip(file, "list", "workbook");
+    zip.add("[Content_Types].xml", QByteArray(kXmlHead) + kContentTypes);
+    zip.add("_rels/.rels", relationships({{"officeDocument", "xl/workbook.xml"}}));
+    zip.add("xl/workbook.xml", workbookPart(sheetName));
+    zip.add("xl/_rels/workbook.xml.rels", relationships({{"worksheet", "worksheets/sheet1.xml"}, {"styles", "styles.xml"}}));
+    zip.add("xl/styles.xml", stylesPart());
+
+    const int columns = int(w.widths.size());
+    QByteArray head = QByteArray(kXmlHead) + "<worksheet xmlns=\"" + kMain
+                      + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                      + "<dimension ref=\"A1" + (columns > 0 ? ":" + cellName(lastRow, columns - 1) : QByteArray()) + "\"/>"
+                      + "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+                      + (columns > 0 ? "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                                       "<selection pane=\"bottomLeft\"/>"
+                                     : "")
+                      + "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+    if (columns > 0) {
+        head += "<cols>";
+        for (int c = 0; c < columns; ++c)
+            head += "<col min=\"" + QByteArray::number(c + 1) + "\" max=\"" + QByteArray::number(c + 1) + "\" width=\""
+                    + QByteArray::number(storedWidth(std::min(w.widths[c] + 2, 62.0)), 'g', 17) + "\" customWidth=\"1\"/>";
+        head += "</cols>";
+    }
+    zip.begin("xl/worksheets/sheet1.xml");
+    zip.put(head + "<sheetData>");
+    if (!w.rows.seek(0)) throw reports::ReportError(reports::err::ExportFailed, w.rows.errorString());
+    while (!w.rows.atEnd()) {
+        const QByteArray piece = w.rows.read(1 << 16);
+        if (piece.isEmpty()) throw reports::ReportError(reports::err::ExportFailed, w.rows.errorString());
+        zip.put(piece);
+    }
+    zip.put("</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+            "</worksheet>");
+    zip.end();
+    zip.finish();
 }
 
 // Where the user's own documents are (the desktop's documents folder), so
@@ -304,66 +459,50 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
 {
     ExportResult r;
     r.path = path;
-    const QByteArray file = QFile::encodeName(path);
-    // Rows go to the file as they are written (in order, as they are here),
-    // so a list of any length takes the memory of one row.
-    lxw_workbook_options opts{};
-    opts.constant_memory = LXW_TRUE;
-    Writer w;
-    w.wb = workbook_new_opt(file.constData(), &opts);
-    if (!w.wb) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         r.error = "The workbook could not be created: " + path;
         return r;
     }
-    const QByteArray name = sheetNameFor(sheetName).toUtf8();
-    w.ws = workbook_add_worksheet(w.wb, name.constData());
-    w.header = workbook_add_format(w.wb);
-    format_set_bold(w.header);
-    w.money = workbook_add_format(w.wb);
-    const QByteArray mf = moneyFormat(false);
-    format_set_num_format(w.money, mf.constData());
-    w.keptMoney = workbook_add_format(w.wb);
-    const QByteArray kf = moneyFormat(true);
-    format_set_num_format(w.keptMoney, kf.constData());
-    w.exactMoney = workbook_add_format(w.wb);
-    format_set_align(w.exactMoney, LXW_ALIGN_RIGHT);
-    w.text = workbook_add_format(w.wb);
-    format_set_num_format(w.text, "@");
+    // Rows go to a file of their own as they are written, so a list of any
+    // length takes the memory of one row.
+    Writer w;
     w.widths.assign(columns.size(), 8.0);
-
-    lxw_error err = w.ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    for (int c = 0; c < columns.size() && err == LXW_NO_ERROR; ++c) {
-        const QByteArray h = textOf(columns[c].header).toUtf8();
-        err = worksheet_write_string(w.ws, 0, c, h.constData(), w.header);
-        note(w, c, columns[c].header.size() + 1);
-    }
+    QString failure;
     int row = 0;
-    data::Row values;
-    while (err == LXW_NO_ERROR && next(values)) {
-        ++row;
-        if (row >= 1048576) {
-            err = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
-            break;
+    try {
+        if (!w.rows.open()) throw reports::ReportError(reports::err::ExportFailed, w.rows.errorString());
+        w.row = "<row r=\"1\">";
+        for (int c = 0; c < columns.size(); ++c) {
+            putText(w, 0, c, textOf(columns[c].header), Style::Header);
+            note(w, c, columns[c].header.size() + 1);
         }
-        for (int c = 0; c < columns.size() && c < int(values.size()) && err == LXW_NO_ERROR; ++c)
-            err = writeCell(w, row, c, columns[c], values[c]);
-        if (err == LXW_NO_ERROR && progress && !progress(row)) {
-            r.cancelled = true;
-            break;
+        endRow(w);
+        data::Row values;
+        while (next(values)) {
+            ++row;
+            if (row >= 1048576) {
+                failure = "a worksheet holds at most 1,048,575 rows under its headers";
+                break;
+            }
+            w.row = "<row r=\"" + QByteArray::number(row + 1) + "\">";
+            for (int c = 0; c < columns.size() && c < int(values.size()); ++c) writeCell(w, row, c, columns[c], values[c]);
+            endRow(w);
+            if (progress && !progress(row)) {
+                r.cancelled = true;
+                break;
+            }
         }
+        if (!r.cancelled && failure.isEmpty()) writePackage(file, sheetName, w, row);
+    } catch (const reports::ReportError& e) {
+        failure = e.text();
     }
-    // Fit each column to its content.
-    for (int c = 0; c < columns.size() && w.ws; ++c)
-        worksheet_set_column(w.ws, c, c, std::min(w.widths[c] + 2, 62.0), nullptr);
-    if (!columns.isEmpty() && w.ws) worksheet_freeze_panes(w.ws, 1, 0);
-
-    const lxw_error closed = workbook_close(w.wb);
-    if (err == LXW_NO_ERROR) err = closed;
-    if (r.cancelled || err != LXW_NO_ERROR) {
+    if (failure.isEmpty() && !file.flush()) failure = file.errorString();
+    file.close();
+    if (r.cancelled || !failure.isEmpty()) {
         // Nothing half-written is left for the user to open.
         QFile::remove(path);
-        if (!r.cancelled)
-            r.error = QString("The workbook could not be written (%1): %2").arg(QString::fromUtf8(lxw_strerror(err)), path);
+        if (!r.cancelled) r.error = QString("The workbook could not be written (%1): %2").arg(failure, path);
         return r;
     }
     r.ok = true;
