@@ -80,6 +80,7 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     useGoToActivation();
     stepAtEndReReads = true;
     addsRows = config_.adds;   // the archive has no Add: on an empty archive nothing starts
+    archivedTo = config_.tables.archiveTable;
     tickFindsAddedRows = config_.tickFindsAddedRows;
     listsFollowRows = config_.listsFollowRows;
 
