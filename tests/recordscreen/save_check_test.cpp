@@ -415,3 +415,69 @@ TEST(SaveCheck, ATickedBoxIsNamedByItsOwnCaption)
         EXPECT_EQ(told.find("99,997"), std::string::npos) << told;
     }
 }
+
+// The invoice's item buttons write the grid's items before they add or
+// remove one: under the same check as the save. Another workstation's item
+// change stops the command, is named and shown in the grid; the next press writes.
+TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
+    for (const bool cleared : {false, true}) {
+        for (const bool remove : {false, true}) {
+            SCOPED_TRACE(std::string(cleared ? "lock cleared by Unlock All Records" : "lock held throughout") +
+                         (remove ? ", \"-\"" : ", \"+\""));
+            TestEnv env;
+            auto a = env.workstation("ALPHA", "1111");
+            auto b = env.workstation("BETA", "2222");
+            data::Database& db = *a->state.gDatabase;
+            db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+            db.execute(inv.constData());
+            const qint64 row = db.lastInsertId();
+            for (const char* id : {"A", "B"})
+                db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                           "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)",
+                           {row, id});
+            const auto items = [&] {
+                return db.scalar("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), ',') FROM "
+                                 "(SELECT * FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index])",
+                                 {row}).toString().toStdString();
+            };
+            invoices::frmInvoice screen(a->state);
+            screen.show();
+            QCoreApplication::processEvents();
+            retype(screen.txtCity, "Leeds");
+            ASSERT_EQ(screen.mode, app::Mode::Edit);
+
+            if (cleared) data::RecordLocks::unlockAll(*b->state.gDatabase);
+            b->state.gDatabase->execute("UPDATE InvoiceItems SET [Unit Price] = 20000 WHERE [Item ID] = 'A'");
+            const auto press = [&] {
+                if (!remove) {
+                    screen.cmdInsert_Click();
+                    return;
+                }
+                screen.MSFlexGrid1->selectionModel()->clearSelection();
+                screen.MSFlexGrid1->selectRow(1);
+                screen.cmdDeleteItem_Click();
+            };
+            a->prompt->clear();
+            press();
+            const std::string told = a->prompt->texts().join("\n").toStdString();
+            EXPECT_NE(told.find("item 1's Unit Price changed from $1.00 to $2.00"), std::string::npos) << told;
+            EXPECT_EQ(items(), "A:20000,B:10000");   // nothing written, nothing added or removed
+            ASSERT_EQ(screen.items().rows().size(), 2u);
+            EXPECT_EQ(screen.items().lines()[0].unitPrice, data::Currency::fromUnits(2));   // shown as stored now
+            EXPECT_EQ(screen.txtCity->text(), "Leeds");
+            EXPECT_EQ(screen.mode, app::Mode::Edit);
+
+            // Pressed again, on the user's word: done, and the save keeps the other's price.
+            a->prompt->clear();
+            press();
+            EXPECT_EQ(items(), remove ? "A:20000" : "A:20000,B:10000,:0") << a->prompt->lastText().toStdString();
+            screen.cmdSave_Click();
+            EXPECT_EQ(screen.mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
+            EXPECT_EQ(db.scalar("SELECT City FROM Invoices").toString(), "Leeds");
+            EXPECT_EQ(db.scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A'").toLongLong(), 20000);
+        }
+    }
+}
