@@ -641,11 +641,8 @@ bool RecordScreen::SaveRecord()
             // workstation saves can come between them: the write (a posting's
             // frame, or the default write's own transaction) runs inside it.
             data::Database::Transaction tx(*state_.gDatabase);
-            readPendingSnapshot();
-        EditSnapshot::Compared now = snapshot_.compare(*state_.gDatabase);
-            if (now.stopsSave()) {
-                seen = std::move(now);
-            } else {
+            seen = changedSinceRead();
+            if (!seen) {
                 r = WriteRecord();
                 if (r.outcome == SaveResult::Outcome::Saved) tx.commit();
             }
@@ -664,8 +661,7 @@ bool RecordScreen::SaveRecord()
         QApplication::restoreOverrideCursor();
         if (seen) {
             // Nothing was written: the user sees and is told what changed, and saves again.
-            if (seen->rowGone()) rowGoneElsewhere(*seen);
-            else changedElsewhere(*seen);
+            changedElsewhere(*seen);
             return false;
         }
         if (r.outcome != SaveResult::Outcome::LockLost || !again) break;
@@ -811,8 +807,20 @@ void RecordScreen::KeepAsNew(const QString& told)
                                "yet: save it to add it, or Cancel to drop it.");
 }
 
+std::optional<EditSnapshot::Compared> RecordScreen::changedSinceRead()
+{
+    readPendingSnapshot();
+    EditSnapshot::Compared now = snapshot_.compare(*state_.gDatabase);
+    if (!now.stopsSave()) return std::nullopt;
+    return now;
+}
+
 void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
 {
+    if (seen.rowGone()) {
+        rowGoneElsewhere(seen);
+        return;
+    }
     // The next Save is the user's word, given having been told of exactly this.
     snapshot_ = seen.now;
     QStringList told;
@@ -843,11 +851,8 @@ bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::f
     std::optional<EditSnapshot::Compared> seen;
     try {
         data::Database::Transaction tx(*state_.gDatabase);
-        readPendingSnapshot();
-        EditSnapshot::Compared now = snapshot_.compare(*state_.gDatabase);
-        if (now.stopsSave()) {
-            seen = std::move(now);
-        } else {
+        seen = changedSinceRead();
+        if (!seen) {
             write();
             // This workstation's own write is what the next check starts from.
             if (snapshot_.taken()) snapshot_ = EditSnapshot::read(*state_.gDatabase, snapshot_.what());
@@ -860,8 +865,7 @@ bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::f
         return false;
     }
     if (!seen) return true;
-    if (seen->rowGone()) rowGoneElsewhere(*seen);
-    else changedElsewhere(*seen);
+    changedElsewhere(*seen);
     return false;
 }
 

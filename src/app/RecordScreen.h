@@ -686,7 +686,11 @@ private:
     void readPendingSnapshot();
     // The row went elsewhere: said, the typing kept (KeepAsNew).
     void rowGoneElsewhere(const EditSnapshot::Compared& seen);
-    // The check found the record changed elsewhere: shown, told; the next check starts from it.
+    // Inside a write's transaction: what another workstation changed since the
+    // edit read the record, where that stops the write (none: the write goes on).
+    std::optional<EditSnapshot::Compared> changedSinceRead();
+    // The check found the record changed elsewhere: shown, told; the next check
+    // starts from it. A row gone goes to rowGoneElsewhere.
     void changedElsewhere(const EditSnapshot::Compared& seen);
     QString table_;
     std::unique_ptr<data::Recordset> rs_;
