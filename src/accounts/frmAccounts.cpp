@@ -45,6 +45,7 @@ frmAccounts::frmAccounts(app::AppState& state, QWidget* parent)
 {
     setObjectName(app::screens::frmAccounts);
     setWindowTitle("Accounts");
+    savedFromStored = {"Balance"};   // expenditures move it; the save keeps the stored one unless it was typed
     ui::useScreenFont(this);
     buildControls();
     bindTheFields();

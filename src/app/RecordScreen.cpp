@@ -308,6 +308,7 @@ void RecordScreen::SetAddEditMode()
     // A change the screen makes while it fills itself starts nothing.
     if (filling() || mode == Mode::Add || mode == Mode::Edit) return;
     if (!hasRows()) {
+        dropSnapshot();
         AddOnEmptyTable();
         return;
     }
@@ -320,6 +321,13 @@ void RecordScreen::SetAddEditMode()
         if (!taken) {
             const QVariant h = state_.locks().holder(table_, key);
             if (!h.isValid()) {
+                // A lookup's typing is the user's, as a save's is: kept.
+                if (mode == Mode::Lookup && snapshot_.taken()) {
+                    if (const EditSnapshot::Compared seen = snapshot_.compare(*state_.gDatabase); seen.rowGone()) {
+                        rowGoneElsewhere(seen);
+                        return;
+                    }
+                }
                 RowGoneOnEdit();
                 return;
             }
@@ -360,6 +368,8 @@ void RecordScreen::SetAddEditMode()
         editRefusedByFile(key, e);
         return;
     }
+    // An edit that follows a lookup is checked from where the lookup's typing began.
+    if (mode != Mode::Lookup || !snapshot_.taken()) takeSnapshot();
     EditTaken();
     mode = Mode::Edit;
     showLockLabel("Edit Record", 14);
@@ -474,8 +484,13 @@ QString changeText(const QList<QWidget*>& choice, const QString& joint = " ")
     }
     QWidget* box = choice.front();
     const QVariant v = ui::valueOf(box);
-    if (v.metaType().id() == QMetaType::Bool) return boxCaption(box) + joint + (v.toBool() ? "ticked" : "not ticked");
-    return boxCaption(box) + joint + valueText(v);
+    // A box that carries its own caption (a check box, a lone option) is
+    // named by it: the label that happens to stand left of it names another box.
+    const auto* own = qobject_cast<const QAbstractButton*>(box);
+    const QString caption = own && !own->text().remove('&').trimmed().isEmpty() ? own->text().remove('&').trimmed()
+                                                                                 : boxCaption(box);
+    if (v.metaType().id() == QMetaType::Bool) return caption + joint + (v.toBool() ? "ticked" : "not ticked");
+    return caption + joint + valueText(v);
 }
 
 } // namespace
@@ -555,7 +570,7 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
         const QList<QWidget*> choice = choiceOf(it.key());
         if (std::any_of(choice.begin(), choice.end(), [&](QWidget* w) { return toldOf.contains(w); })) continue;
         toldOf << choice;
-        told << changeText(choice);
+        told << changeText(choice, " is now ");
     }
     told.sort();
     for (const Typed& t : typed) {
@@ -614,6 +629,7 @@ void RecordScreen::SetAddEditLookupMode()
         return;
     }
     mode = Mode::Lookup;
+    takeSnapshot();   // a save from the lookup writes the row shown, with no lock
     if (shownRowHeldByAnother()) showLockLabel("Lookup", 14);
     else showLockLabel("Edit/Lookup", 14);
     ShowLookupButtons();
@@ -624,8 +640,15 @@ void RecordScreen::BeginAdd(AddStart how)
     addReturn_.reset();
     if (hasRows() && !rs_->bof() && !rs_->eof()) addReturn_ = rs_->bookmark();
     mode = Mode::Add;
+    dropSnapshot();
     if (!how.keepTyped) ClearTxtBoxes();
     if (!StartNewRow()) return;
+    if (AddWritesStoredRow()) {
+        // The row the add stored is what the boxes show now: a change another
+        // workstation makes to it is told against this, not the row shown before.
+        shownBoxes_ = boxValues();
+        takeSnapshot();
+    }
     showLockLabel(addCaption, 14);
     ShowEditButtons();
 }
@@ -641,10 +664,17 @@ bool RecordScreen::SaveRecord()
     // write: taken back as at the look, and the write made once more.
     for (bool again = true;; again = false) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::optional<EditSnapshot::Compared> seen;
         try {
-            // The write is one change, in a transaction of its own: a screen
-            // whose write is a posting leaves it to the posting's frame.
-            r = WriteRecord();
+            // The check and the write are one transaction, so nothing another
+            // workstation saves can come between them: the write (a posting's
+            // frame, or the default write's own transaction) runs inside it.
+            data::Database::Transaction tx(*state_.gDatabase);
+            seen = changedSinceRead();
+            if (!seen) {
+                r = WriteRecord();
+                if (r.outcome == SaveResult::Outcome::Saved) tx.commit();
+            }
         } catch (const DbError& e) {
             if (rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
             QApplication::restoreOverrideCursor();
@@ -664,11 +694,18 @@ bool RecordScreen::SaveRecord()
         if (r.outcome != SaveResult::Outcome::Saved && rs_->editMode() != data::Recordset::EditMode::None)
             rs_->cancelUpdate();
         QApplication::restoreOverrideCursor();
+        if (seen) {
+            // Nothing was written: the user sees and is told what changed, and saves again.
+            changedElsewhere(*seen);
+            return false;
+        }
         if (r.outcome != SaveResult::Outcome::LockLost || !again) break;
         if (!lockTakenBack()) return false;
     }
     switch (r.outcome) {
     case SaveResult::Outcome::Saved:
+        dropSnapshot();
+        lockWasCleared_ = false;
         try {
             AfterSave(r.index);
         } catch (const DbError& e) {
@@ -725,33 +762,159 @@ bool RecordScreen::lockAllowsSave()
 bool RecordScreen::lockTakenBack()
 {
     const qint64 key = rs_->bookmark();
-    QStringList changed;
     try {
         if (!state_.locks().takeLock(table_, key)) {
             const QVariant h = state_.locks().holder(table_, key);
-            if (!h.isValid()) return true;   // gone: the write meets it and says so
+            if (!h.isValid()) return true;   // gone: the save's check meets it and says so
             heldOnSave(h.toString());
             return false;
         }
-        changed = ShowStoredRowKeepingTyped();
     } catch (const DbError& e) {
         saveFailedKeepingTyped("\n\n" + e.text());
         return false;
     }
-    // What the user saw is what the file still holds: the save writes their changes over it.
-    if (changed.isEmpty()) return true;
-    // Another workstation changed what the screen shows while the row was
-    // free: the screen shows it now beside the typing, for the user to see
-    // before saving over it.
-    state_.prompt->info("This record was unlocked on another workstation and changed there since you began: " +
-                        changed.join(", ") + ".\n\nNothing has been saved yet. What you typed is still on the "
-                        "screen, the other changes beside it: check them and save again, or Cancel to drop yours.");
+    // Whatever another workstation changed while the row was free is met by
+    // the save's check, inside the save's transaction: shown and told there.
+    lockWasCleared_ = true;
+    return true;
+}
+
+SnapshotOf RecordScreen::SaveWrites() const
+{
+    SnapshotOf w{.table = table_, .index = shownIndex()};
+    w.archive = archivedTo;
+    w.worksFromStored = savedFromStored;
+    return w;
+}
+
+void RecordScreen::dropSnapshot()
+{
+    snapshot_.clear();
+    snapshotPending_ = false;
+}
+
+void RecordScreen::takeSnapshot()
+{
+    dropSnapshot();
+    if (!hasRows() || rs_->bof() || rs_->eof()) return;
+    try {
+        snapshot_ = EditSnapshot::read(*state_.gDatabase, SaveWrites());
+    } catch (const DbError&) {
+        // Safe: the typing goes on; what the screen shows was just read, and
+        // a part it could not read is read again before any save writes it
+        // (the invoice's items), so the save's transaction takes the snapshot
+        // first (readPendingSnapshot), and a file that still fails fails the save.
+        snapshotPending_ = true;
+    }
+}
+
+void RecordScreen::readPendingSnapshot()
+{
+    if (!snapshotPending_) return;
+    snapshot_ = EditSnapshot::read(*state_.gDatabase, SaveWrites());
+    snapshotPending_ = false;
+}
+
+void RecordScreen::rowGoneElsewhere(const EditSnapshot::Compared& seen)
+{
+    dropSnapshot();
+    KeepAsNew(rowGoneText(seen.rowArchived()));
+    // A record made again at once (the invoice's numbered row) is what the next save checks.
+    if (mode == Mode::Add && AddWritesStoredRow()) takeSnapshot();
+}
+
+QString RecordScreen::rowGoneText(bool archived)
+{
+    return archived ? "Record has been moved to the archive by another user." : "Record has been deleted by another user.";
+}
+
+void RecordScreen::KeepAsNew(const QString& told)
+{
+    if (!addsRows) {
+        // Nothing here adds a record: the typing stays to be read or copied, and Cancel ends it.
+        state_.prompt->info(told + "\n\nWhat you typed is still on the screen, but there is no record left to save "
+                                   "it to: Cancel to drop it.");
+        return;
+    }
+    // What the user typed is theirs still: it becomes a new record, which the
+    // next Save adds (the row they began from is gone, so no lock is left to give back).
+    mode = Mode::Add;
+    addReturn_.reset();
+    showLockLabel(addCaption, 14);
+    ShowEditButtons();
+    state_.prompt->info(told + "\n\nWhat you typed is kept on the screen as a new record. Nothing has been saved "
+                               "yet: save it to add it, or Cancel to drop it.");
+}
+
+std::optional<EditSnapshot::Compared> RecordScreen::changedSinceRead()
+{
+    readPendingSnapshot();
+    EditSnapshot::Compared now = snapshot_.compare(*state_.gDatabase);
+    if (!now.stopsSave()) return std::nullopt;
+    return now;
+}
+
+void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
+{
+    if (seen.rowGone()) {
+        rowGoneElsewhere(seen);
+        return;
+    }
+    // The next Save is the user's word, given having been told of exactly this.
+    snapshot_ = seen.now;
+    QStringList told;
+    try {
+        // The boxes show it now beside the typing, and are named as the screen shows them.
+        told = ShowStoredRowKeepingTyped();
+    } catch (const DbError& e) {
+        saveFailedKeepingTyped("\n\n" + e.text());
+        return;
+    }
+    // Everything else the save would write over, in the check's words: the
+    // items, the totals and the columns no box shows (every column, where the
+    // boxes show no change).
+    std::vector<SavedChange> rest;
+    for (const SavedChange& c : seen.changes)
+        if (told.isEmpty() || c.kind != SavedChange::Kind::Field || !fieldControl(c.column)) rest.push_back(c);
+    if (!rest.empty()) told << EditSnapshot::describe(rest);
+    const QString parts = ShowPartsChangedElsewhere();
+    const QString since = lockWasCleared_ ? "This record was unlocked on another workstation and changed there since you began: "
+                                          : "This record was changed on another workstation since you began: ";
+    state_.prompt->info(since + told.join("; ") +
+                        ".\n\nNothing has been saved yet. What you typed is still on the screen, the other changes "
+                        "beside it: check them and save again to keep yours, or Cancel to drop yours." + parts);
+}
+
+bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::function<void(const DbError&)>& failed)
+{
+    std::optional<EditSnapshot::Compared> seen;
+    try {
+        data::Database::Transaction tx(*state_.gDatabase);
+        seen = changedSinceRead();
+        if (!seen) {
+            write();
+            // This workstation's own write is what the next check starts from.
+            if (snapshot_.taken()) snapshot_ = EditSnapshot::read(*state_.gDatabase, snapshot_.what());
+            tx.commit();
+        }
+    } catch (const DbError& e) {
+        // Nothing was written (one transaction): told, and the typing stays.
+        if (failed) failed(e);
+        else tellFailure(e);
+        return false;
+    }
+    if (!seen) return true;
+    changedElsewhere(*seen);
     return false;
 }
 
 void RecordScreen::heldOnSave(const QString& holder)
 {
-    state_.prompt->info(data::lockedMeanwhileText(holder) + keptText());
+    // Saving again is no way out while the other workstation holds the row:
+    // every Save is refused the same way until it lets the record go.
+    state_.prompt->info(data::lockedMeanwhileText(holder) +
+                        "\n\nWhat you typed is still on the screen. It can be saved once that workstation has let "
+                        "the record go: until then every Save is refused this way. Save it then, or Cancel to drop it.");
 }
 
 SaveResult RecordScreen::WriteRecord()
@@ -823,6 +986,8 @@ bool RecordScreen::amountTooLargeKeepingTyped()
 void RecordScreen::CancelRecord()
 {
     const Mode was = mode;
+    dropSnapshot();
+    lockWasCleared_ = false;
     bool told = false;
     try {
         if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();

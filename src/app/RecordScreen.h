@@ -4,6 +4,7 @@
 // cancel, delete and the 5000 ms refresh. Screens derive from this and fill
 // in their fields; the protocol itself is written once, here.
 #include "app/AppState.h"
+#include "app/EditSnapshot.h"
 #include "app/RecordTables.h"
 #include "app/ScreenServices.h"
 #include "ui/Prompt.h"
@@ -329,6 +330,38 @@ protected:
     // A save whose row went meanwhile (a refusal of the screen's book): `text`
     // said, the first row (or none) shown, browsing.
     void rowGoneOnSave(const QString& text);
+    // ---- the save's check (app/EditSnapshot.h): nothing another workstation
+    // saved is written over unseen. An edit keeps what it read of everything
+    // its save writes, from the moment it begins (the lock taken, a lookup, an
+    // add that writes a row stored already); the save compares it inside its
+    // transaction and, where it differs, writes nothing: the change is shown
+    // beside the typing (the boxes) and named (everything else too), and the
+    // next Save writes. A row gone meanwhile is said at once (KeepAsNew).
+    // What the save of the shown row writes: by default the row, archived to
+    // `archivedTo`, with `savedFromStored` as the columns it works out afresh.
+    virtual SnapshotOf SaveWrites() const;
+    QString archivedTo;            // the table the screen's archive move puts its rows in (none: no archive)
+    QStringList savedFromStored;   // columns the save works out from what is stored (a balance moved elsewhere)
+    // Whether an add's save writes a row stored already (the invoice's numbered row).
+    virtual bool AddWritesStoredRow() const { return false; }
+    // A write of part of the record while it is changed (the invoice's items
+    // before one is added or removed): checked as the save is, in one
+    // transaction with `write`, after which what was written is what the next
+    // check starts from. False: nothing was written, the other workstation's
+    // change has been shown and told (or a failure of the file told).
+    // A failure of the file is handed to `failed` (none given: told with its cause).
+    bool checkedWrite(const std::function<void()>& write, const std::function<void(const data::DbError&)>& failed = {});
+    // The row went elsewhere (deleted, or moved to the archive) while the user
+    // changed it: said at once, the typing kept. Where the screen adds rows the
+    // typing becomes a new record the next Save adds (the default: Add mode
+    // with the boxes as they are); elsewhere it stays for Cancel.
+    virtual void KeepAsNew(const QString& told);
+    // The check found the record changed elsewhere: the screen's parts beyond
+    // its boxes (the invoice's items) shown as stored where the user changed
+    // none of them. Returns what the user is to be told of them besides (none: nothing).
+    virtual QString ShowPartsChangedElsewhere() { return {}; }
+    // The row is gone: "Record has been deleted by another user." (or moved to the archive).
+    static QString rowGoneText(bool archived);
     // A save that wrote nothing for a failure of the file (busy, a refused
     // commit): "An Error has been encountered.  Please try again." with any
     // `detail`; returns true, so the typed values stay to be saved again.
@@ -641,14 +674,28 @@ private:
     // written. False when the save is not to go on: the user has been told
     // why, and what they typed stays on the screen, in its mode.
     bool lockAllowsSave();
-    // The edit's lock was cleared elsewhere: taken back, and true when the
-    // boxes show the row as it still is (the save goes on). Where another
-    // workstation changed what they show meanwhile, it is shown beside the
-    // typing and told, and false is returned; so it is where another took it.
+    // The edit's lock was cleared elsewhere: taken back, and true (the save
+    // goes on, and its check meets whatever was changed while the row was
+    // free). False where another took it: told, the typing kept.
     bool lockTakenBack();
     // The row is another's now: said, and the typing kept for a later save.
     void heldOnSave(const QString& holder);
     static QString keptText();
+    // The save's check (see SaveWrites): what the edit read, taken as it begins.
+    EditSnapshot snapshot_;
+    bool lockWasCleared_ = false;   // the edit's lock was taken back at this save
+    bool snapshotPending_ = false;   // the edit's snapshot could not be read: the save's transaction reads it first
+    void takeSnapshot();
+    void dropSnapshot();
+    void readPendingSnapshot();
+    // The row went elsewhere: said, the typing kept (KeepAsNew).
+    void rowGoneElsewhere(const EditSnapshot::Compared& seen);
+    // Inside a write's transaction: what another workstation changed since the
+    // edit read the record, where that stops the write (none: the write goes on).
+    std::optional<EditSnapshot::Compared> changedSinceRead();
+    // The check found the record changed elsewhere: shown, told; the next check
+    // starts from it. A row gone goes to rowGoneElsewhere.
+    void changedElsewhere(const EditSnapshot::Compared& seen);
     QString table_;
     std::unique_ptr<data::Recordset> rs_;
     std::optional<qint64> addReturn_;

@@ -67,6 +67,8 @@ frmMainScreen::frmMainScreen(app::AppState& state, QWidget* parent)
 {
     setObjectName("frmMainScreen");
     setWindowTitle("Main Screen");
+    // Invoices and payments move these; the save corrects the stored Balance by what was typed and never writes the last payment.
+    savedFromStored = {"Balance", "Last Payment Date", "Last Payment Amount"};
     // The screen's controls are laid out for a small (8 point) font.
     QFont f = font();
     f.setPointSize(8);

@@ -80,6 +80,9 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     useGoToActivation();
     stepAtEndReReads = true;
     addsRows = config_.adds;   // the archive has no Add: on an empty archive nothing starts
+    archivedTo = config_.tables.archiveTable;
+    // An account renamed elsewhere is carried into its rows; the save shows it (CheckFields) and writes it as stored.
+    savedFromStored = {"Account"};
     tickFindsAddedRows = config_.tickFindsAddedRows;
     listsFollowRows = config_.listsFollowRows;
 

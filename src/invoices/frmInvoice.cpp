@@ -80,6 +80,9 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
     setObjectName(config_.name);
     setWindowTitle(config_.caption);
     addsRows = config_.adds;
+    archivedTo = tables_.archiveInvoices;
+    // A carry along the client's chain moves these; the save works them out from what is stored then.
+    savedFromStored = {"Previous Balance", "Current Balance"};
     afterDeleteShowsFollowing = true;   // the invoice that followed in number order, or the one before the last
     buildControls();
     wireFields();
@@ -668,6 +671,49 @@ bool frmInvoice::addAgainAsNew()
     state_.prompt->info(kRowGone + "\n\nWhat you typed is kept on the screen as a new invoice. " + number +
                         " Nothing has been saved yet: save it, or Cancel to drop it.");
     return true;
+}
+
+app::SnapshotOf frmInvoice::SaveWrites() const
+{
+    app::SnapshotOf w = RecordScreen::SaveWrites();
+    w.index = shownIndex_;
+    // What the grid shows and the save writes of each item; the rest of an
+    // item row (its client, its date, its Total Cost) follows from the invoice.
+    w.parts.push_back({tables_.items, "Invoice Index", "item", {"Item ID", "Item Description", "Unit Price", "Tx%"},
+                       {{"Item Description", "Description"}}});
+    // An archived invoice is found by its number, whatever was changed before it was moved.
+    w.archiveMatch = {"Invoice Number"};
+    return w;
+}
+
+void frmInvoice::KeepAsNew(const QString& told)
+{
+    if (!addsRows) {
+        RecordScreen::KeepAsNew(told);
+        return;
+    }
+    if (mode == Mode::Edit) {
+        // The undo copy belongs to the invoice that went: nothing is left to put back.
+        try {
+            undo_.clear(shownIndex_);
+        } catch (const DbError&) {
+            // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
+        }
+        itemsChanged_ = false;
+        mode = Mode::Add;
+        showLockLabel(addCaption, 14);
+        ShowEditButtons();
+    }
+    addAgainAsNew();
+}
+
+QString frmInvoice::ShowPartsChangedElsewhere()
+{
+    if (itemsChanged_)
+        return "\n\nThe items stay as you typed them: saved again, they replace the other workstation's.";
+    UpdateGrid();   // a failed read is told there, and the save reads the items again first
+    ComputeTotals();
+    return {};
 }
 
 void frmInvoice::AfterSave(qint64 index)

@@ -142,6 +142,13 @@ protected:
     bool SaveRefused(const app::SaveResult& r) override;
     // An add whose row went meanwhile: what was typed made a new invoice, and told.
     bool addAgainAsNew();
+    // The save's check takes in the items, as the grid writes them, and the archive move's number.
+    app::SnapshotOf SaveWrites() const override;
+    bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once
+    // An edit's invoice gone elsewhere: what was typed made a new invoice, as an add's is.
+    void KeepAsNew(const QString& told) override;
+    // Items the user left alone show what the other workstation stored; typed ones stay, and are said to.
+    QString ShowPartsChangedElsewhere() override;
     void AfterSave(qint64 index) override;
     void AbandonChanges(app::Mode was) override;
     void AfterCancel(app::Mode was) override;

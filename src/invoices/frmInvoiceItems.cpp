@@ -199,14 +199,11 @@ bool frmInvoice::UpdateRecordset()
         txtInvoice->setFocus();
         return false;
     }
-    try {
-        posting_.writeItems(shownIndex_, gridLines(), clientIndex_);
-    } catch (const DbError& e) {
-        // Nothing was written: the grid keeps what was typed, and no row is added or removed.
-        tellFailure(e);
-        return false;
-    }
-    return true;
+    // Written under the save's check: items another workstation changed
+    // meanwhile are shown and told, never written over unseen. Nothing written
+    // (a failure, or a change told): the grid keeps what was typed, and no row
+    // is added or removed.
+    return checkedWrite([this] { posting_.writeItems(shownIndex_, gridLines(), clientIndex_); });
 }
 
 void frmInvoice::cmdInsert_Click()
@@ -236,14 +233,13 @@ void frmInvoice::cmdInsert_Click()
     data::Decimal pct;
     if (state_.settings)
         pct = data::tolerantDecimal(state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, "TaxRate", "0"));
-    try {
-        posting_.addItem(shownIndex_, pct);
-    } catch (const DbError&) {
+    // The new row is the edit's own: what the next check starts from.
+    checkedWrite([&] { posting_.addItem(shownIndex_, pct); }, [this](const DbError&) {
         // The new row is one insert, refused whole: nothing was added, so "+"
         // again adds the one row. It is not retried here, where a file that
         // refuses it would be asked again and again.
         state_.prompt->error("An error has been encountered. Please try again.");
-    }
+    });
     UpdateGrid();
     if (const int n = items_->rowCount(); n > 0) {
         MSFlexGrid1->setCurrentIndex(items_->index(n - 1, kItemIdColumn));
@@ -280,11 +276,9 @@ void frmInvoice::cmdDeleteItem_Click()
     if (mode != Mode::Edit && mode != Mode::Add) return;
     if (!UpdateRecordset()) return;
     int n = 0;
-    try {
-        n = posting_.removeItems(shownIndex_, chosen);
-    } catch (const DbError& e) {
-        // Nothing was removed; the grid shows the items as they stand.
-        tellFailure(e);
+    // Under the save's check, as the items written just before (nothing
+    // removed where it refused: the grid shows the items as they stand).
+    if (!checkedWrite([&] { n = posting_.removeItems(shownIndex_, chosen); })) {
         UpdateGrid();
         return;
     }

@@ -40,13 +40,17 @@ struct SaveCase {
     const char* expendituresText;   // what the expenditure screen says
     bool keepsEdit;                 // the typed values stay for another save
     bool saves = false;             // the save goes through
+    bool keptAsNew = false;         // the typed values stay as a new record the next save adds
 };
 
 const QString kTryAgain = "An Error has been encountered.  Please try again.";
+const char* const kDeletedKeptAsNew =
+    "Record has been deleted by another user.\n\nWhat you typed is kept on the screen as a new record. Nothing has "
+    "been saved yet: save it to add it, or Cancel to drop it.";
 
 const SaveCase kSaveCases[] = {
-    {"row deleted", Meanwhile::DeletesRow, "Record has been deleted by another screen or user.",
-     "Record has been deleted or archived by another screen or user.", false},
+    // Said at once, the typing kept as a new record.
+    {"row deleted", Meanwhile::DeletesRow, kDeletedKeptAsNew, kDeletedKeptAsNew, false, false, true},
     {"lock taken", Meanwhile::TakesLock, nullptr, nullptr, true},     // the taken-meanwhile text, BETA named
     {"lock cleared", Meanwhile::ClearsLock, "", "", false, true},     // taken back, nothing told
     // Said as the busy file it is, with the typing kept (not "An Error has been encountered").
@@ -60,7 +64,9 @@ QString expectedText(const SaveCase& c, bool accounts)
 {
     if (c.meanwhile == Meanwhile::HoldsFile) return kBusyKeptText;
     if (c.meanwhile == Meanwhile::TakesLock)
-        return data::lockedMeanwhileText("BETA") + "\n\nWhat you typed is still on the screen: save it again, or Cancel to drop it.";
+        return data::lockedMeanwhileText("BETA") +
+               "\n\nWhat you typed is still on the screen. It can be saved once that workstation has let the record go: "
+               "until then every Save is refused this way. Save it then, or Cancel to drop it.";
     return accounts ? c.accountsText : c.expendituresText;
 }
 
@@ -102,7 +108,7 @@ TEST_F(MoneyScreens, AnExpenditureSaveMetByAnotherWorkstationMovesNoMoney)
         prompt.clear();
         s->cmdSave_Click();
         EXPECT_EQ(prompt.lastText(), expectedText(c, false));
-        EXPECT_EQ(s->mode, c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
+        EXPECT_EQ(s->mode, c.keptAsNew ? app::Mode::Add : c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
         EXPECT_EQ(show(balance(file(), "Checking")), c.saves ? "85.00" : "100.00");
         if (held) {
             EXPECT_EQ(fileBytes(one->state.databasePath()), before);
@@ -137,7 +143,7 @@ TEST_F(MoneyScreens, AnAccountSaveMetByAnotherWorkstationRenamesNothing)
         prompt.clear();
         s->cmdSave_Click();
         EXPECT_EQ(prompt.lastText(), expectedText(c, true));
-        EXPECT_EQ(s->mode, c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
+        EXPECT_EQ(s->mode, c.keptAsNew ? app::Mode::Add : c.keepsEdit ? app::Mode::Edit : app::Mode::Browse);
         EXPECT_EQ(file().scalar("SELECT Account FROM Expenditures WHERE [Index] = ?", {row}).toString(),
                   c.saves ? "Visa" : "Card");
         if (held) {

@@ -172,16 +172,22 @@ TEST_F(InvoiceScreen, TwoWorkstationsSeeEachOthersLockAndDeletion)
     EXPECT_EQ(clientBalance(db, "Acme"), cur("0"));   // the deleted 100 came off the balance
 }
 
-TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndShowsTheFirst)
+TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndKeepsTheTypingAsANewInvoice)
 {
     auto a = open(*alpha);
     QTest::keyClicks(a->txtCity, "x");
     ASSERT_EQ(a->mode, app::Mode::Edit);
+    const QString city = a->txtCity->text();
     beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {first});
     a->cmdSave_Click();
-    EXPECT_EQ(alpha->prompt->lastText(), "Record has been deleted or archived by another user.");
-    EXPECT_EQ(a->mode, app::Mode::Browse);
-    EXPECT_EQ(a->txtInvoice->text(), "00002");
+    // Said at the first Save; what was typed stays, as a new invoice the next Save adds.
+    EXPECT_TRUE(alpha->prompt->lastText().startsWith("Record has been deleted or archived by another user."))
+        << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(a->mode, app::Mode::Add);
+    EXPECT_EQ(a->txtCity->text(), city);
+    a->cmdSave_Click();
+    EXPECT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE City = ?", {city}).toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
 }
 

@@ -177,6 +177,12 @@ TEST(ClearedLock, ASaveKeepsWhatWasTypedOnEveryRecordScreen)
                 EXPECT_EQ(boxText(c.myBox(*screen)), typed);
                 EXPECT_EQ(told.rfind("Record is currently locked by Computer: BETA.", 0), 0u) << told;
                 EXPECT_NE(told.find("What you typed is still on the screen"), std::string::npos) << told;
+                // Saving again is no way out while the row is held: said, and so it is.
+                EXPECT_NE(told.find("until then every Save is refused this way"), std::string::npos) << told;
+                EXPECT_EQ(told.find("save it again"), std::string::npos) << told;
+                a->prompt->clear();
+                save->click();
+                EXPECT_EQ(a->prompt->texts().join("\n").toStdString(), told);
                 EXPECT_EQ(stored(c.myColumn).toString(), myBefore);
                 EXPECT_EQ(stored("Select").toString(), "BETA");
                 // Once the other workstation lets it go, the same typing is saved.

@@ -208,9 +208,14 @@ TEST(RecordScreen, DeletedElsewhereIsReportedOnSave)
     QTest::keyClicks(card.txtName, "Z");
     EXPECT_EQ(card.mode, app::Mode::Lookup);
     a->state.gDatabase->execute("DELETE FROM Clients");
+    // Said at the first Save, the typing kept as a new record the next Save adds.
     EXPECT_FALSE(card.SaveRecord());
-    EXPECT_TRUE(a->prompt->texts().join("|").contains("Error: Record is deleted."));
+    EXPECT_TRUE(a->prompt->lastText().startsWith("Record has been deleted by another user.")) << a->prompt->lastText().toStdString();
     EXPECT_EQ(a->state.gDatabase->scalar("SELECT count(*) FROM Clients").toInt(), 0);
+    EXPECT_EQ(card.mode, app::Mode::Add);
+    EXPECT_EQ(card.txtName->text(), "AnnZ");
+    ASSERT_TRUE(card.SaveRecord()) << a->prompt->lastText().toStdString();
+    EXPECT_EQ(a->state.gDatabase->scalar("SELECT [Client Name] FROM Clients").toString(), "AnnZ");
 }
 
 TEST(RecordScreen, ApostropheIsKeptOnFocusLoss)

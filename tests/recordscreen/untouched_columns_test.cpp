@@ -155,8 +155,9 @@ TEST(UntouchedColumns, AnotherWorkstationsSaveSurvivesAnEditOfOtherColumns)
     }
 }
 
-// A save from a lookup takes no lock: what the user typed is written and
-// nothing else the boxes still show from before.
+// A save from a lookup takes no lock: the other workstation's change is shown
+// and told first; then what the user typed is written and nothing else the
+// boxes still show from before.
 TEST(UntouchedColumns, ASaveFromALookupWritesOnlyWhatWasTyped)
 {
     struct LookupCase {
@@ -197,6 +198,10 @@ TEST(UntouchedColumns, ASaveFromALookupWritesOnlyWhatWasTyped)
         b.state.gDatabase->execute(QString("UPDATE %1 SET %2 = 'changed on B' WHERE [Index] = ?")
                                        .arg(data::quoteName(c.table), data::quoteName(c.theirColumn)),
                                    {row});
+        screen->findChild<QPushButton*>("cmdSave")->click();
+        EXPECT_EQ(screen->mode, app::Mode::Lookup);
+        EXPECT_TRUE(a.prompt->lastText().contains("changed on another workstation")) << a.prompt->lastText().toStdString();
+        EXPECT_EQ(box->text(), typed);
         screen->findChild<QPushButton*>("cmdSave")->click();
         EXPECT_EQ(screen->mode, app::Mode::Browse) << a.prompt->lastText().toStdString();
         const auto stored = [&](const char* column) {

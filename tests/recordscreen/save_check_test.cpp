@@ -1,0 +1,483 @@
+// The one check of every save: nothing another workstation saved is written
+// over unseen. A table: every record screen's save × every kind of change the
+// other workstation saves meanwhile × the lock held throughout, cleared by
+// Unlock All Records, or never taken (a lookup, an add). The user types as a
+// user does; the other workstation writes the file. Expected: nothing written
+// unseen, the other's change named, the typing kept, and a Save on the user's
+// word writes. A path is a row of `paths()`; a kind of change a row of `kChanges`.
+#include "accounts/frmAccounts.h"
+#include "calendar/frmRoutines.h"
+#include "clients/frmMainScreen.h"
+#include "data/RecordLock.h"
+#include "expenditures/frmExpenditures.h"
+#include "invoices/frmInvoice.h"
+#include "OneRowScreens.h"
+#include "support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testing_support::TestEnv;
+
+namespace {
+
+using namespace one_row;
+
+enum class Lock { HeldThroughout, ClearedByUnlockAll, NeverTaken };
+
+// A change another workstation saves to the row (or its items) while the user types.
+enum class Kind { ShownField, HiddenField, ItemChanged, ItemAdded, ItemDeleted, RowDeleted, RowArchived };
+
+struct Change {
+    Kind kind;
+    const char* name;
+};
+const Change kChanges[] = {
+    {Kind::ShownField, "a field the screen shows"},
+    {Kind::HiddenField, "a field it does not show (a total, a balance)"},
+    {Kind::ItemChanged, "an item changed"},
+    {Kind::ItemAdded, "an item added"},
+    {Kind::ItemDeleted, "an item deleted"},
+    {Kind::RowDeleted, "the row deleted"},
+    {Kind::RowArchived, "the row archived"},
+};
+
+struct Path {
+    const char* name;
+    Open open;
+    const char* table;
+    const char* row;          // INSERT of the one row shown
+    const char* items = "";   // its item table, where it has items
+    const char* archive = ""; // where its archive move puts a row, where it has one
+    bool addsRows = true;
+    // The user's typing: under the lock, and (where the state exists) with no lock.
+    std::function<void(app::RecordScreen&)> edit;
+    std::function<void(app::RecordScreen&)> editNoLock;
+    const char* myColumn;
+    QString myStored;            // what the edit's save stores in myColumn
+    QString myStoredNoLock;      // the same for editNoLock
+    std::function<QWidget*(app::RecordScreen&)> myBox;
+    std::function<QWidget*(app::RecordScreen&)> myBoxNoLock;
+    // A field the screen shows, and one it does not (a total or a balance).
+    const char* shownColumn;
+    QVariant shownValue;
+    std::string shownNamed;
+    const char* hiddenColumn = "";
+    QVariant hiddenValue{};
+    std::string hiddenNamed{};   // empty: the save works it out from what is stored, and stops for nothing
+    // What the column holds once the user's save wrote (none: hiddenValue).
+    std::function<QVariant(data::Database&, const Path&, qint64 row)> hiddenAfter{};
+};
+
+// The totals a save works out from the items it holds.
+QVariant itemsTotal(data::Database& db, const Path& p, qint64 row)
+{
+    return db.scalar(QString("SELECT coalesce(sum([Total Cost]), 0) FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)),
+                     {row});
+}
+
+std::vector<Path> paths()
+{
+    using clients::frmMainScreen;
+    using expenditures::frmExpenditures;
+    using invoices::frmInvoice;
+    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
+                            invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8(),
+                            exp = QString(kExpenditure).arg("Expenditures").toUtf8(),
+                            expArch = QString(kExpenditure).arg("ExpendituresArchive").toUtf8();
+    const auto invoice = [](const char* name, Open open, const char* table, const char* row, const char* items,
+                            const char* archive, bool adds) {
+        Path p{name, open, table, row, items, archive, adds,
+               [](app::RecordScreen& s) { retype(as<frmInvoice>(s).txtCity, "Leeds"); }, {}, "City", "Leeds", {},
+               [](app::RecordScreen& s) { return as<frmInvoice>(s).txtCity; }, {},
+               "Fax", "555 0777", "\"555 0777\"",
+               // The totals the save works out from the items: a total moved elsewhere alone is named, and the
+               // user's save writes the totals of the items it holds.
+               "SubTotal", 50000, "SubTotal changed from", itemsTotal};
+        if (adds) {
+            // The add stores its numbered row at once and holds no lock on it.
+            p.editNoLock = [](app::RecordScreen& s) {
+                as<frmInvoice>(s).cmdAdd_Click();
+                retype(as<frmInvoice>(s).txtCity, "York");
+            };
+            p.myStoredNoLock = "York";
+            p.myBoxNoLock = p.myBox;
+        }
+        return p;
+    };
+    const auto expenditure = [](const char* name, Open open, const char* table, const char* row, const char* archive,
+                                bool adds) {
+        Path p{name, open, table, row, "", archive, adds,
+               [](app::RecordScreen& s) { retype(as<frmExpenditures>(s).txtCheck, "2001"); }, {}, "Check No", "2001",
+               {}, [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtCheck; }, {},
+               "Remarks", "changed on B", "\"changed on B\"",
+               "Item ID", "X-9", "Item ID changed from \"\" to \"X-9\""};
+        p.editNoLock = [](app::RecordScreen& s) {
+            auto* box = as<frmExpenditures>(s).txtDescription;
+            box->setFocus();
+            box->end(false);
+            QTest::keyClicks(box, " Ltd");
+        };
+        p.myStoredNoLock = "Paper Ltd";
+        p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtDescription; };
+        return p;
+    };
+    std::vector<Path> all;
+    {
+        Path p{"the Main Screen's client tab", opener<frmMainScreen>(), "Clients", kClient, "", "", true,
+               [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtCity, "Leeds"); }, {}, "City", "Leeds", {},
+               [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtCity; }, {},
+               "Fax", "555 0777", "\"555 0777\"",
+               // An invoice or a payment moved the balance: the save corrects the stored one, never writes it back.
+               "Balance", 123400, "", {}};
+        p.editNoLock = [](app::RecordScreen& s) {
+            QLineEdit* box = as<frmMainScreen>(s).cboClientName->lineEdit();
+            box->setFocus();
+            box->end(false);
+            QTest::keyClicks(box, " Ltd");
+        };
+        p.myStoredNoLock = "Acme Ltd";
+        p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmMainScreen>(s).cboClientName; };
+        all.push_back(p);
+    }
+    all.push_back({"accounts", opener<accounts::frmAccounts>(), "Accounts", kAccount, "", "", true,
+                   [](app::RecordScreen& s) { retype(as<accounts::frmAccounts>(s).txtStreet, "4 Low St"); }, {},
+                   "Street", "4 Low St", {}, [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtStreet; },
+                   {}, "City", "York", "\"York\"",
+                   // An expenditure moved it: kept as stored unless the user typed a balance.
+                   "Balance", 55500, "", {}});
+    all.push_back(expenditure("expenditures", opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
+                              "Expenditures", exp.constData(), "ExpendituresArchive", true));
+    all.push_back(expenditure("archived expenditures",
+                              opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::archive()),
+                              "ExpendituresArchive", expArch.constData(), "", false));
+    {
+        Path p{"routines", opener<calendar::frmRoutines>(), "Routines", kRoutine, "", "", true,
+               [](app::RecordScreen& s) { as<calendar::frmRoutines>(s).chkDay[2]->click(); }, {}, "Days", "M, Tu", {},
+               [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).chkDay[2]; }, {},
+               "Duration", "1.5 Hours", "\"1.5 Hours\""};
+        p.editNoLock = [](app::RecordScreen& s) {
+            QLineEdit* box = as<calendar::frmRoutines>(s).cboEvent->lineEdit();
+            box->setFocus();
+            box->end(false);
+            QTest::keyClicks(box, " Far");
+        };
+        p.myStoredNoLock = "Walk Far";
+        p.myBoxNoLock = [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboEvent; };
+        all.push_back(p);
+    }
+    all.push_back(invoice("invoices with their items", opener<frmInvoice>(invoices::InvoiceTables::current()), "Invoices",
+                          inv.constData(), "InvoiceItems", "InvoicesArchive", true));
+    all.push_back(invoice("archived invoices with their items", opener<frmInvoice>(invoices::InvoiceTables::archive()),
+                          "InvoicesArchive", invArch.constData(), "InvoiceItemsArchive", "", false));
+    return all;
+}
+
+const char* lockName(Lock l)
+{
+    switch (l) {
+    case Lock::HeldThroughout: return "lock held throughout";
+    case Lock::ClearedByUnlockAll: return "lock cleared by Unlock All Records";
+    case Lock::NeverTaken: return "no lock taken";
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
+{
+    // The screens write dates in the United States short form; the regional reading agrees with it here.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Path& p : paths()) {
+        for (const Change& ch : kChanges) {
+            const bool hasItems = *p.items != 0;
+            const bool isItem = ch.kind == Kind::ItemChanged || ch.kind == Kind::ItemAdded || ch.kind == Kind::ItemDeleted;
+            if (isItem && !hasItems) continue;
+            if (ch.kind == Kind::RowArchived && !*p.archive) continue;
+            if (ch.kind == Kind::HiddenField && !*p.hiddenColumn) continue;
+            for (Lock lock : {Lock::HeldThroughout, Lock::ClearedByUnlockAll, Lock::NeverTaken}) {
+                if (lock == Lock::NeverTaken && !p.editNoLock) continue;
+                // An add's own items are the user's typing: its item rows are the locked edit's.
+                if (lock == Lock::NeverTaken && isItem) continue;
+                SCOPED_TRACE(std::string(p.name) + " × " + ch.name + " × " + lockName(lock));
+                TestEnv env;
+                auto a = env.workstation("ALPHA", "1111");
+                auto b = env.workstation("BETA", "2222");
+                data::Database& db = *a->state.gDatabase;
+                data::Database& other = *b->state.gDatabase;
+                db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+                db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+                if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
+                db.execute(p.row);
+                const qint64 first = db.lastInsertId();
+                if (hasItems) {
+                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
+                                   .arg(data::quoteName(p.items)),
+                               {first});
+                    db.execute(QString("UPDATE %1 SET SubTotal = 10000, [Current Balance] = 10000").arg(data::quoteName(p.table)));
+                }
+
+                auto screen = p.open(a->state);
+                screen->show();
+                QCoreApplication::processEvents();
+                const bool noLock = lock == Lock::NeverTaken;
+                (noLock ? p.editNoLock : p.edit)(*screen);
+                ASSERT_TRUE(screen->mode != app::Mode::Browse) << a->prompt->lastText().toStdString();
+                const app::Mode editing = screen->mode;
+                const qint64 row = screen->shownIndex();
+                QWidget* myBox = (noLock ? p.myBoxNoLock : p.myBox)(*screen);
+                const std::string typed = boxText(myBox);
+                const QString mine = noLock ? p.myStoredNoLock : p.myStored;
+                const auto stored = [&](const char* column) {
+                    return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(p.table)),
+                                     {row});
+                };
+                const auto items = [&] {
+                    return db.scalar(QString("SELECT group_concat([Item ID] || ':' || [Unit Price], ',') FROM "
+                                             "(SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
+                                         .arg(data::quoteName(p.items)),
+                                     {row}).toString().toStdString();
+                };
+                const std::string itemsBefore = hasItems ? items() : "";
+                // The column typed into under a lookup is the lookup's own (the name, the description).
+                const char* typedColumn = noLock ? (QString(p.table) == "Clients"   ? "Client Name"
+                                                    : QString(p.table) == "Routines" ? "Event"
+                                                    : QString(p.table).startsWith("Invoices") ? "City"
+                                                                                              : "Description")
+                                                 : p.myColumn;
+                const QVariant myBefore = stored(typedColumn);
+
+                if (lock == Lock::ClearedByUnlockAll) data::RecordLocks::unlockAll(other);
+                const QString t = data::quoteName(p.table);
+                std::string named;
+                QVariant theirAfter;
+                const char* theirColumn = "";
+                switch (ch.kind) {
+                case Kind::ShownField:
+                    other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)),
+                                  {p.shownValue, row});
+                    // Named by its box where the screen shows it afresh, else by the check: either way its
+                    // name and what it holds now.
+                    named = p.shownNamed;
+                    theirColumn = p.shownColumn;
+                    theirAfter = p.shownValue;
+                    break;
+                case Kind::HiddenField:
+                    other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)),
+                                  {p.hiddenValue, row});
+                    named = p.hiddenNamed;
+                    theirColumn = p.hiddenColumn;
+                    theirAfter = p.hiddenValue;
+                    break;
+                case Kind::ItemChanged:
+                    other.execute(QString("UPDATE %1 SET [Unit Price] = 20000, [Total Cost] = 20000 WHERE [Invoice Index] = ?")
+                                      .arg(data::quoteName(p.items)),
+                                  {row});
+                    other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000 WHERE [Index] = ?").arg(t), {row});
+                    named = "item 1's Unit Price changed from $1.00 to $2.00";
+                    break;
+                case Kind::ItemAdded:
+                    other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                                          "[Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
+                                      .arg(data::quoteName(p.items)),
+                                  {row});
+                    named = "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
+                    break;
+                case Kind::ItemDeleted:
+                    other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
+                    named = "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted";
+                    break;
+                case Kind::RowArchived:
+                    other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?")
+                                      .arg(data::quoteName(p.archive), t),
+                                  {row});
+                    [[fallthrough]];
+                case Kind::RowDeleted:
+                    other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row});
+                    break;
+                }
+                const std::string theirItems = hasItems ? items() : "";
+
+                a->prompt->clear();
+                auto* save = screen->findChild<QPushButton*>("cmdSave");
+                save->click();
+                const std::string told = a->prompt->texts().join("\n").toStdString();
+
+                if (ch.kind == Kind::RowDeleted || ch.kind == Kind::RowArchived) {
+                    // Said at the first Save; the typing kept, as a new record where the screen adds records.
+                    EXPECT_NE(told.find("by another user."), std::string::npos) << told;
+                    EXPECT_EQ(boxText((noLock ? p.myBoxNoLock : p.myBox)(*screen)), typed);
+                    EXPECT_EQ(stored("Index"), QVariant());
+                    if (!p.addsRows) {
+                        EXPECT_NE(told.find("Cancel to drop it"), std::string::npos) << told;
+                        EXPECT_EQ(screen->mode, editing);
+                        screen->findChild<QPushButton*>("cmdCancel")->click();
+                        EXPECT_EQ(screen->mode, app::Mode::Browse);
+                        continue;
+                    }
+                    EXPECT_EQ(screen->mode, app::Mode::Add) << told;
+                    a->prompt->clear();
+                    save->click();
+                    EXPECT_EQ(screen->mode, app::Mode::Browse) << a->prompt->texts().join("\n").toStdString();
+                    EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t, data::quoteName(typedColumn)), {mine})
+                                  .toInt(),
+                              1);
+                    continue;
+                }
+
+                if (named.empty()) {
+                    // A balance the save works out from what is stored: saved at once, and it stands.
+                    EXPECT_EQ(told, "");
+                    EXPECT_EQ(screen->mode, app::Mode::Browse);
+                    EXPECT_EQ(stored(typedColumn).toString(), mine);
+                    EXPECT_EQ(stored(theirColumn).toString(), theirAfter.toString());
+                    continue;
+                }
+                // Nothing written; the other's change named; the typing kept, still under way.
+                EXPECT_NE(told.find(named), std::string::npos) << told;
+                if (ch.kind == Kind::ShownField) EXPECT_NE(told.find(p.shownColumn), std::string::npos) << told;
+                EXPECT_NE(told.find("Nothing has been saved yet"), std::string::npos) << told;
+                EXPECT_NE(screen->mode, app::Mode::Browse);
+                EXPECT_EQ(boxText(myBox), typed);
+                EXPECT_EQ(stored(typedColumn), myBefore);
+                if (*theirColumn) EXPECT_EQ(stored(theirColumn).toString(), theirAfter.toString());
+                if (hasItems) EXPECT_EQ(items(), theirItems);
+                if (lock != Lock::NeverTaken) EXPECT_EQ(stored("Select").toString(), "ALPHA");
+                // Saved again, on the user's word: theirs and the user's stand together.
+                a->prompt->clear();
+                save->click();
+                EXPECT_EQ(screen->mode, app::Mode::Browse) << a->prompt->texts().join("\n").toStdString();
+                EXPECT_EQ(stored(typedColumn).toString(), mine);
+                if (ch.kind == Kind::HiddenField && p.hiddenAfter) theirAfter = p.hiddenAfter(db, p, row);
+                if (*theirColumn) EXPECT_EQ(stored(theirColumn).toString(), theirAfter.toString());
+                if (hasItems) EXPECT_EQ(items(), theirItems);
+                EXPECT_TRUE(stored("Select").isNull());
+            }
+        }
+    }
+}
+
+// A ticked box changed elsewhere is named by its own caption, never by the
+// text that happens to stand left of it (the account's balance beside Posted).
+TEST(SaveCheck, ATickedBoxIsNamedByItsOwnCaption)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* name;
+        Open open;
+        const char* table;
+        const char* row;
+        std::function<void(app::RecordScreen&)> edit;
+        const char* column;
+        QVariant ticked;
+        const char* caption;
+    };
+    static const QByteArray exp = QString(kExpenditure).arg("Expenditures").toUtf8();
+    const Case cases[] = {
+        {"the Main Screen's Count Blank Lines", opener<clients::frmMainScreen>(), "Clients", kClient,
+         [](app::RecordScreen& s) { retype(as<clients::frmMainScreen>(s).txtCity, "Leeds"); }, "Blank Lines", 1,
+         "Count Blank Lines"},
+        {"Expenditures Entry's Posted", opener<expenditures::frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
+         "Expenditures", exp.constData(),
+         [](app::RecordScreen& s) { retype(as<expenditures::frmExpenditures>(s).txtCheck, "2001"); }, "Posted", "YES",
+         "Posted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto a = env.workstation("ALPHA", "1111");
+        auto b = env.workstation("BETA", "2222");
+        data::Database& db = *a->state.gDatabase;
+        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 999970000)");
+        db.execute(c.row);
+        const qint64 row = db.lastInsertId();
+        auto screen = c.open(a->state);
+        screen->show();
+        QCoreApplication::processEvents();
+        c.edit(*screen);
+        ASSERT_EQ(screen->mode, app::Mode::Edit);
+        data::RecordLocks::unlockAll(*b->state.gDatabase);
+        b->state.gDatabase->execute(
+            QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(data::quoteName(c.table), data::quoteName(c.column)),
+            {c.ticked, row});
+        a->prompt->clear();
+        screen->findChild<QPushButton*>("cmdSave")->click();
+        const std::string told = a->prompt->lastText().toStdString();
+        EXPECT_NE(told.find(std::string(c.caption) + " "), std::string::npos) << told;
+        EXPECT_EQ(told.find("99,997"), std::string::npos) << told;
+    }
+}
+
+// The invoice's item buttons write the grid's items before they add or
+// remove one: under the same check as the save. Another workstation's item
+// change stops the command, is named and shown in the grid; the next press writes.
+TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
+    for (const bool cleared : {false, true}) {
+        for (const bool remove : {false, true}) {
+            SCOPED_TRACE(std::string(cleared ? "lock cleared by Unlock All Records" : "lock held throughout") +
+                         (remove ? ", \"-\"" : ", \"+\""));
+            TestEnv env;
+            auto a = env.workstation("ALPHA", "1111");
+            auto b = env.workstation("BETA", "2222");
+            data::Database& db = *a->state.gDatabase;
+            db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+            db.execute(inv.constData());
+            const qint64 row = db.lastInsertId();
+            for (const char* id : {"A", "B"})
+                db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                           "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)",
+                           {row, id});
+            const auto items = [&] {
+                return db.scalar("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), ',') FROM "
+                                 "(SELECT * FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index])",
+                                 {row}).toString().toStdString();
+            };
+            invoices::frmInvoice screen(a->state);
+            screen.show();
+            QCoreApplication::processEvents();
+            retype(screen.txtCity, "Leeds");
+            ASSERT_EQ(screen.mode, app::Mode::Edit);
+
+            if (cleared) data::RecordLocks::unlockAll(*b->state.gDatabase);
+            b->state.gDatabase->execute("UPDATE InvoiceItems SET [Unit Price] = 20000 WHERE [Item ID] = 'A'");
+            const auto press = [&] {
+                if (!remove) {
+                    screen.cmdInsert_Click();
+                    return;
+                }
+                screen.MSFlexGrid1->selectionModel()->clearSelection();
+                screen.MSFlexGrid1->selectRow(1);
+                screen.cmdDeleteItem_Click();
+            };
+            a->prompt->clear();
+            press();
+            const std::string told = a->prompt->texts().join("\n").toStdString();
+            EXPECT_NE(told.find("item 1's Unit Price changed from $1.00 to $2.00"), std::string::npos) << told;
+            EXPECT_EQ(items(), "A:20000,B:10000");   // nothing written, nothing added or removed
+            ASSERT_EQ(screen.items().rows().size(), 2u);
+            EXPECT_EQ(screen.items().lines()[0].unitPrice, data::Currency::fromUnits(2));   // shown as stored now
+            EXPECT_EQ(screen.txtCity->text(), "Leeds");
+            EXPECT_EQ(screen.mode, app::Mode::Edit);
+
+            // Pressed again, on the user's word: done, and the save keeps the other's price.
+            a->prompt->clear();
+            press();
+            EXPECT_EQ(items(), remove ? "A:20000" : "A:20000,B:10000,:0") << a->prompt->lastText().toStdString();
+            screen.cmdSave_Click();
+            EXPECT_EQ(screen.mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
+            EXPECT_EQ(db.scalar("SELECT City FROM Invoices").toString(), "Leeds");
+            EXPECT_EQ(db.scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A'").toLongLong(), 20000);
+        }
+    }
+}
