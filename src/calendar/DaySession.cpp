@@ -36,6 +36,15 @@ DaySession::Result failed(const QString& description, int number)
     return r;
 }
 
+// A key that would start the edit, refused because the lock could not be
+// read or taken: a busy file says so in the user's words.
+DaySession::Result keyRefused(const QString& description, int number)
+{
+    DaySession::Result r = failed(description, number);
+    if (number == data::err::Locked) r.message = data::fileBusyKeyText();
+    return r;
+}
+
 // A box as the question shows it: its text and the hours it covers.
 QString toldBox(int slot, const SlotBox& box)
 {
@@ -112,7 +121,7 @@ DaySession::Result DaySession::beginEdit()
         const auto row = store_.find(date_);
         holder_ = row ? row->select : QString();
     } catch (const data::DbError& e) {
-        return failed(e.text(), e.number());
+        return keyRefused(e.text(), e.number());
     }
     if (heldByAnother()) {
         // An edit the other took meanwhile is saved at the first tick that finds the day free.
@@ -125,12 +134,7 @@ DaySession::Result DaySession::beginEdit()
         holder_ = claimed.holder;
         return told(data::lockedByText(holder_));
     }
-    if (!claimed) {
-        DaySession::Result r = failed(claimed.error, claimed.number);
-        // A key refused because the file is busy says so in the user's words.
-        if (claimed.number == data::err::Locked) r.message = data::fileBusyKeyText();
-        return r;
-    }
+    if (!claimed) return keyRefused(claimed.error, claimed.number);
     holder_ = store_.identity().computerName;
     rowExists_ = true;
     if (edited_) return {};   // the lock taken back: the edit goes on from what it read

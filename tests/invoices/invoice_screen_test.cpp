@@ -385,7 +385,7 @@ TEST_F(InvoiceScreen, CountedInvoiceIsHeldWhileItIsAddedAndNeverSavedOverAnother
     QTest::keyClicks(a->txtComments, "mine");
     alpha->prompt->clear();
     a->cmdSave_Click();
-    EXPECT_TRUE(alpha->prompt->lastText().startsWith("This record was unlocked on another workstation and changed there"))
+    EXPECT_TRUE(alpha->prompt->lastText().startsWith("This record was changed on another workstation since you began"))
         << alpha->prompt->lastText().toStdString();
     EXPECT_TRUE(alpha->prompt->lastText().contains("Street")) << alpha->prompt->lastText().toStdString();
     EXPECT_EQ(a->mode, app::Mode::Add);

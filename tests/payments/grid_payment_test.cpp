@@ -313,8 +313,8 @@ TEST_F(PaymentsList, AFailedLookupOrListPrintoutIsToldPlainly)
     GridPayment& l = openFromMenu();
     ws->prompt->clear();
     QTest::mouseClick(l.cmdPrintScreen, Qt::LeftButton);   // no printer, no file chosen
-    EXPECT_EQ(ws->prompt->lastText(), "An Error has been encountered.");
-    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne Error Message");
+    // The cancelled file dialog is the user's own word: nothing more is said.
+    EXPECT_EQ(ws->prompt->lastText(), QString());
 
     ws->prompt->clear();
     db.execute("ALTER TABLE Payments RENAME TO PaymentsAway");
