@@ -683,6 +683,9 @@ app::SnapshotOf frmInvoice::SaveWrites() const
                        {{"Item Description", "Description"}}});
     // An archived invoice is found by its number, whatever was changed before it was moved.
     w.archiveMatch = {"Invoice Number"};
+    // The client's key is no word of the user's: the posting sets it afresh
+    // from the Client Name, whose change is named in its place.
+    w.ignored << "Client Index";
     return w;
 }
 
