@@ -25,9 +25,11 @@ bool isLock(const QString& column) { return column.compare("Select", Qt::CaseIns
 
 // Two stored values of a column that say the same: compared as the program
 // reads them, an empty text and no text alike (one save writes Null where
-// another wrote "").
+// another wrote ""), and a Yes/No stored empty as not ticked (a tick box shows
+// no value so, and its save writes 0).
 bool same(data::Kind kind, const QVariant& a, const QVariant& b)
 {
+    if (kind == data::Kind::YesNo) return a.toBool() == b.toBool();
     const QVariant x = data::Recordset::fromStorage(a, kind), y = data::Recordset::fromStorage(b, kind);
     const bool textual = kind == data::Kind::Text || kind == data::Kind::Memo;
     const bool xNone = !x.isValid() || (textual && x.toString().isEmpty());

@@ -86,18 +86,6 @@ app::SnapshotOf termsOf(qint64 index)
     return w;
 }
 
-// The changes the pop-up tells: a tick box shows no value as not ticked, so
-// a box stored empty on one side and unticked on the other changed nothing.
-std::vector<app::SavedChange> seenChanges(const std::vector<app::SavedChange>& changes)
-{
-    std::vector<app::SavedChange> seen;
-    for (const app::SavedChange& c : changes) {
-        const bool tick = c.column == "Blank Lines" || c.column == "Blank Spaces";
-        if (tick && c.before.toBool() == c.after.toBool()) continue;
-        seen.push_back(c);
-    }
-    return seen;
-}
 
 } // namespace
 
@@ -199,7 +187,7 @@ void frmAddBilling::cmdOK_Click()
                 // nothing another workstation stores can come between them.
                 data::Database::Transaction tx(*state_.gDatabase);
                 app::EditSnapshot::Compared c = read_.compare(*state_.gDatabase);
-                seen = seenChanges(c.changes);
+                seen = c.changes;
                 if (c.rowGone() || !seen.empty()) {
                     meanwhile = std::move(c);
                 } else {

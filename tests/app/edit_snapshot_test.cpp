@@ -131,3 +131,19 @@ TEST_F(EditSnapshotOfInvoice, ASnapshotNotTakenComparesNothing)
     EXPECT_FALSE(EditSnapshot().taken());
     EXPECT_TRUE(EditSnapshot().compare(db()).changes.empty());
 }
+
+// A tick box shows a Yes/No stored empty as not ticked, and its save writes 0:
+// the two say the same, while a tick set elsewhere is a change.
+TEST_F(EditSnapshotOfInvoice, AYesNoStoredEmptyIsTheSameAsUnticked)
+{
+    db().execute("UPDATE Clients SET [Blank Lines] = NULL WHERE [Client Name] = 'Acme'");
+    const qint64 client = db().scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    const app::SnapshotOf terms{.table = "Clients", .index = client};
+    const EditSnapshot read = EditSnapshot::read(db(), terms);
+    other().execute("UPDATE Clients SET [Blank Lines] = 0 WHERE [Index] = ?", {client});
+    EXPECT_TRUE(read.compare(db()).changes.empty());
+    other().execute("UPDATE Clients SET [Blank Lines] = 1 WHERE [Index] = ?", {client});
+    const auto c = read.compare(db());
+    ASSERT_EQ(c.changes.size(), 1u);
+    EXPECT_EQ(c.changes.front().column, "Blank Lines");
+}
