@@ -24,6 +24,7 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace clients;
@@ -75,6 +76,26 @@ struct Screen {
     }
     frmMainScreen* operator->() { return w.get(); }
     frmMainScreen& operator*() { return *w; }
+};
+
+// Two workstations on one file, each with its Main Screen on the My Settings
+// tab, filled after the Options row (if any) was stored.
+struct TwoSettingsTabs {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> b = env.workstation("BETA", "2222");
+    std::optional<Screen> one, two;
+    explicit TwoSettingsTabs(const QString& storedName)
+    {
+        if (!storedName.isEmpty())
+            a->state.gDatabase->execute("INSERT INTO Options (Name, Street) VALUES (?, 'Old Street')", {storedName});
+        one.emplace(**a);
+        two.emplace(**b);
+        (*one)->SSTab1->setCurrentIndex(3);
+        (*two)->SSTab1->setCurrentIndex(3);
+    }
+    MySettingsTab& first() { return *(*one)->tabMySettings; }
+    MySettingsTab& second() { return *(*two)->tabMySettings; }
 };
 
 } // namespace
@@ -1626,16 +1647,10 @@ TEST(MainScreen, MySettingsApplyAsksAboutABoxBothWorkstationsChanged)
     for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
         const bool keep = answer == ui::Answer::Yes;
         SCOPED_TRACE(keep ? "kept" : "shown as stored");
-        TestEnv env;
-        auto a = env.workstation("ALPHA", "1111");
-        auto b = env.workstation("BETA", "2222");
-        a->state.gDatabase->execute("INSERT INTO Options (Name, Street) VALUES ('Old Name', 'Old Street')");
-        Screen one(**a);
-        Screen two(**b);
-        one->SSTab1->setCurrentIndex(3);
-        two->SSTab1->setCurrentIndex(3);
-        MySettingsTab& first = *one->tabMySettings;
-        MySettingsTab& second = *two->tabMySettings;
+        TwoSettingsTabs tabs("Old Name");
+        auto& a = tabs.a;
+        MySettingsTab& first = tabs.first();
+        MySettingsTab& second = tabs.second();
         retype(second.txtMyName, "Beta Name");
         QTest::mouseClick(second.cmdApply, Qt::LeftButton);
 
@@ -1667,16 +1682,10 @@ TEST(MainScreen, MySettingsApplyKeepsDetailsAnotherWorkstationStoredMeanwhile)
     };
     for (const Case& c : {Case{"an empty Options table", ""}, Case{"a stored row", "Old Name"}}) {
         SCOPED_TRACE(c.what);
-        TestEnv env;
-        auto a = env.workstation("ALPHA", "1111");
-        auto b = env.workstation("BETA", "2222");
-        if (*c.before) a->state.gDatabase->execute("INSERT INTO Options (Name, Street) VALUES (?, 'Old Street')", {c.before});
-        Screen one(**a);
-        Screen two(**b);
-        one->SSTab1->setCurrentIndex(3);
-        two->SSTab1->setCurrentIndex(3);
-        MySettingsTab& first = *one->tabMySettings;
-        MySettingsTab& second = *two->tabMySettings;
+        TwoSettingsTabs tabs(c.before);
+        auto& a = tabs.a;
+        MySettingsTab& first = tabs.first();
+        MySettingsTab& second = tabs.second();
 
         retype(second.txtMyName, "Beta Typing");
         retype(second.txtMyStreet, "2 High St");

@@ -349,6 +349,21 @@ grids::GridClients* clientsAllTicked(testing_support::ProgramWindow& p)
     return list;
 }
 
+// Once the chooser shows: Individual, the subject, the message if any, then
+// Send (whose click returns when the mailing ends).
+void whenTheChooserShowsSendIndividually(const QString& message = QString(), bool* driven = nullptr)
+{
+    QTimer::singleShot(0, [message, driven] {
+        auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        if (driven) *driven = true;
+        QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
+        chooser->txtSubject->setText("Holiday hours");
+        if (!message.isEmpty()) QTest::keyClicks(chooser->txtMessage, message);
+        QTest::mouseClick(chooser->cmdSend, Qt::LeftButton);
+    });
+}
+
 // The progress box, shown with this line; else nullptr.
 app::frmProgress* progressBoxShowing(const QString& line)
 {
@@ -380,15 +395,7 @@ TEST(MailingInTheProgram, TheProgressBoxOverTheChooserShowsAndItsCancelStopsTheM
     bool chooserDriven = false;
     // The user at the chooser (a timer never fires again while its own slot
     // runs, so the box is watched by another).
-    QTimer::singleShot(0, [&] {
-        auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
-        ASSERT_NE(chooser, nullptr);
-        chooserDriven = true;
-        QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
-        chooser->txtSubject->setText("Holiday hours");
-        QTest::keyClicks(chooser->txtMessage, "We close on the 24th.");
-        QTest::mouseClick(chooser->cmdSend, Qt::LeftButton);   // returns when the mailing ends
-    });
+    whenTheChooserShowsSendIndividually("We close on the 24th.", &chooserDriven);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!seen.isEmpty()) return;
@@ -441,13 +448,7 @@ TEST(MailingInTheProgram, EscAndTheCloseButtonOfTheProgressBoxStopTheMailingAsCa
 
         QString title;
         bool stillShownAfter = false;
-        QTimer::singleShot(0, [&] {
-            auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
-            ASSERT_NE(chooser, nullptr);
-            QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
-            chooser->txtSubject->setText("Holiday hours");
-            QTest::mouseClick(chooser->cmdSend, Qt::LeftButton);   // returns when the mailing ends
-        });
+        whenTheChooserShowsSendIndividually();
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!title.isEmpty()) return;
@@ -751,13 +752,7 @@ TEST(MailingInTheProgram, ACancelPressedWhileAMessageGoesStopsBeforeTheNextIsHan
         grids::GridClients* list = clientsAllTicked(p);
         ASSERT_NE(list, nullptr);
 
-        QTimer::singleShot(0, [&] {
-            auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
-            ASSERT_NE(chooser, nullptr);
-            QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
-            chooser->txtSubject->setText("Holiday hours");
-            QTest::mouseClick(chooser->cmdSend, Qt::LeftButton);   // returns when the mailing ends
-        });
+        whenTheChooserShowsSendIndividually();
         QPointer<QPushButton> held;   // the Cancel button, down
         bool pressed = false, released = false, secondHandedOn = false;
         QTimer watch;
