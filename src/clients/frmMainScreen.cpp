@@ -472,13 +472,9 @@ void frmMainScreen::LoadcboClient()
     }
     const Filling filling(*this);
     ui::refillList(cboClientName, names);
-    if (cboBilling_) {
-        // "Bill To:" takes no typing: it keeps the client chosen, not a text.
-        const QString billTo = cboBilling_->currentText();
-        cboBilling_->clear();
-        cboBilling_->addItems(names);
-        cboBilling_->setCurrentIndex(billTo.isEmpty() ? -1 : cboBilling_->findText(billTo));
-    }
+    // "Bill To:" keeps the client chosen by its Index, so a client renamed
+    // on another workstation stays chosen under its new name.
+    if (refreshBillTo_) refreshBillTo_();
 }
 
 counting::MainScreenHost frmMainScreen::countingHost()
@@ -487,8 +483,8 @@ counting::MainScreenHost frmMainScreen::countingHost()
     host.screen = this;
     host.runInvoicePage = tabRunInvoice;
     host.checkDocumentPage = tabCheckDocument;
-    host.takeBillToList = [this](QComboBox* list) {
-        cboBilling_ = list;
+    host.takeBillToRefresh = [this](std::function<void()> refresh) {
+        refreshBillTo_ = std::move(refresh);
         LoadcboClient();
     };
     host.access.clientsRecordset = [this] { return recordset(); };

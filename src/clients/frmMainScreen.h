@@ -154,7 +154,7 @@ private:
     QString refusalOf(QLineEdit* box, bool saving) const;
     void leaveNumberBox(QLineEdit* box);
 
-    QComboBox* cboBilling_ = nullptr;   // "Bill To:" on the Run Invoice tab
+    std::function<void()> refreshBillTo_;   // reads "Bill To:" on the Run Invoice tab again
     data::Currency shownBalance_;
     bool unloaded_ = false;
     int lastTab_ = 0;

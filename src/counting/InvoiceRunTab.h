@@ -65,6 +65,10 @@ public:
     void cmdClear_Click();
     void cmdExpand_Click();
     void cboBilling_Click();
+    // "Bill To:" read again from the client records, the client chosen kept
+    // (under its new name where it was renamed elsewhere). Runs as the list
+    // opens and whenever the Main Screen reads its client names again.
+    void refreshBillTo();
     void cmdRunInvoice_Click();
     void cmdCancelCount_Click();
 
@@ -82,9 +86,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // "Bill To:" read again from the client records, the client chosen kept
-    // (under its new name where it was renamed elsewhere). Runs as the list opens.
-    void refreshBillTo();
     // The new name of the client chosen under "Bill To:", when another
     // workstation renamed it since; nullopt otherwise.
     std::optional<QString> billedClientRenamed() const;

@@ -36,13 +36,13 @@ struct MainScreenAccess {
 
 // The Main Screen as the counting side sees it: its window (which must not
 // close under a running count), the two tab pages the counting tabs fill, the
-// taker of the "Bill To:" list (filled with the client names from then on),
-// and the functions above.
+// taker of the "Bill To:" list's refresher (called whenever the Main Screen
+// reads its client names again), and the functions above.
 struct MainScreenHost {
     QWidget* screen = nullptr;
     QWidget* runInvoicePage = nullptr;
     QWidget* checkDocumentPage = nullptr;
-    std::function<void(QComboBox*)> takeBillToList;
+    std::function<void(std::function<void()> refreshBillTo)> takeBillToRefresh;
     MainScreenAccess access;
 };
 

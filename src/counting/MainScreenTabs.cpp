@@ -54,7 +54,7 @@ CountingTabs attachCountingTabs(MainScreenHost host, app::AppState& state, std::
     }
     host.runInvoicePage->layout()->addWidget(tabs.invoiceTab);
     host.checkDocumentPage->layout()->addWidget(tabs.wordCountTab);
-    if (host.takeBillToList) host.takeBillToList(tabs.invoiceTab->cboBilling);
+    if (host.takeBillToRefresh) host.takeBillToRefresh([tab = tabs.invoiceTab] { tab->refreshBillTo(); });
     // The tab opens on the documents of the folder list's starting folder.
     tabs.invoiceTab->Dir1_Change();
     return tabs;

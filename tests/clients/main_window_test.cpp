@@ -226,9 +226,22 @@ TEST(MainScreenInMainWindow, BillToKeepsTheChosenClientWhenTheScreenComesBack)
     w.leaveAndComeBack();
     EXPECT_EQ(billTo->currentText(), "Bob");
 
+    // Chosen by the user, then renamed on another workstation while the
+    // screen was left: still chosen, under its new name.
+    billTo->setFocus();
+    QTest::keyClick(billTo, Qt::Key_Up);
+    QTest::keyClick(billTo, Qt::Key_Down);
+    ASSERT_EQ(billTo->currentText(), "Bob");
+    w.mdi->mdiArea()->setActiveSubWindow(w.mdi->screens().window(app::screens::frmWelcome));
+    auto beta = env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("UPDATE Clients SET [Client Name] = 'Bob Ltd' WHERE [Client Name] = 'Bob'");
+    w.mdi->openScreen(app::screens::frmMainScreen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(billTo->currentText(), "Bob Ltd");
+
     // A client deleted meanwhile is no longer offered.
     w.mdi->mdiArea()->setActiveSubWindow(w.mdi->screens().window(app::screens::frmWelcome));
-    w.ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Bob'");
+    w.ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Client Name] = 'Bob Ltd'");
     w.mdi->openScreen(app::screens::frmMainScreen);
     QCoreApplication::processEvents();
     EXPECT_EQ(billTo->currentText(), "");
