@@ -46,6 +46,12 @@ struct Desk : testing_support::ProgramWindow {
         b->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
     }
+    // The accounts screen, then Expenditures Entry in front of it.
+    void openAccountsThenExpenditures()
+    {
+        open("mnuAccounts", s::frmAccounts, "txtStreet");
+        open("mnuExpenditures", s::frmExpenditures, "txtRemarks");
+    }
     // Presses the key where the focus is, as the keyboard sends it.
     void press(Qt::Key key, Qt::KeyboardModifiers mods)
     {
@@ -64,8 +70,7 @@ TEST(ScreenKeys, CloseAndMoveBetweenScreensOnEveryDesktop)
         SCOPED_TRACE(desktop.desktop);
         testing_support::KeySchemeScope scheme(desktop.scheme);
         Desk d;
-        d.open("mnuAccounts", s::frmAccounts, "txtStreet");
-        d.open("mnuExpenditures", s::frmExpenditures, "txtRemarks");
+        d.openAccountsThenExpenditures();
         ASSERT_EQ(d.front(), d.frame(s::frmExpenditures));
 
         // The frame's menu names the key the help gives.
@@ -129,8 +134,7 @@ TEST(ScreenKeys, F6BringsTheNextScreenAndShiftF6TheOneBeforeAsCtrlTabDoes)
         SCOPED_TRACE(desktop.desktop);
         testing_support::KeySchemeScope scheme(desktop.scheme);
         Desk d;
-        d.open("mnuAccounts", s::frmAccounts, "txtStreet");
-        d.open("mnuExpenditures", s::frmExpenditures, "txtRemarks");
+        d.openAccountsThenExpenditures();
         d.open("mnuExpendituresArchive", s::frmExpendituresArchive, "txtRemarks");
         QMdiSubWindow* accounts = d.frame(s::frmAccounts);
         QMdiSubWindow* expenditures = d.frame(s::frmExpenditures);
