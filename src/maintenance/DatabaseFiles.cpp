@@ -91,12 +91,27 @@ void FileConnection::setBusyWaiting(BusyWaiting waiting)
         this);
 }
 
+int FileConnection::beginExclusive()
+{
+    if (!waiting_) return run("BEGIN EXCLUSIVE");
+    // The wait lets the program's windows go on, and with them its own reads
+    // of this file (a screen shown again, a timer's look). The engine's own
+    // wait for readers to end keeps a lock that shuts new reads out: those
+    // reads would wait on this connection while it waits on them, and the
+    // run would end refused as busy with the other program long gone. So
+    // each try that fails lets go of every lock before the wait is asked.
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    int rc;
+    while (isBusy(rc = run("BEGIN EXCLUSIVE")) && waiting_()) sqlite3_sleep(50);
+    setBusyWaiting(waiting_);
+    return rc;
+}
+
 void FileConnection::holdAlone()
 {
-    // Waited for with the plain locks, which let go between the tries: a
-    // lock kept meanwhile would stop the other program's own commit, the
-    // very thing waited for.
-    const int rc = run("BEGIN EXCLUSIVE");
+    // Waited for with no lock kept between the tries: a lock kept meanwhile
+    // would stop the other program's own commit, the very thing waited for.
+    const int rc = beginExclusive();
     if (isBusy(rc)) throw FileWorkError{Problem::Busy, lastError()};
     // The engine reads the file's first page to begin; one it cannot read
     // is nobody's to write, and the reads that follow find what is wrong.
@@ -111,10 +126,16 @@ void FileConnection::holdAlone()
 Outcome waitUntilFree(const QString& path, const BusyWaiting& waiting)
 {
     if (!QFileInfo(path).isFile()) return {};
+    // This program's own look over the file in the background only reads,
+    // and the run would stop it anyway as it takes the file alone. Waited
+    // for, it would pass for another program holding the file, and a look
+    // over a large file outlasts the wait: the run refused as busy by this
+    // program itself. Stopped, it is taken again at the next start.
+    data::stopBackgroundChecks(path);
     try {
         FileConnection c(path, SQLITE_OPEN_READWRITE);
         c.setBusyWaiting(waiting);
-        const int rc = c.run("BEGIN EXCLUSIVE");
+        const int rc = c.beginExclusive();
         if (isBusy(rc)) return {Problem::Busy, c.lastError()};
         // Nothing was written: letting go changes nothing.
         if (rc == SQLITE_OK) c.run("ROLLBACK");

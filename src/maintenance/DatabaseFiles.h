@@ -72,8 +72,9 @@ void copyOnline(const QString& source, const QString& target, const BusyWaiting&
 // reads or writes `path`, and lets go at once: Busy when one still does at
 // the end of the wait. A look before the program closes its screens for an
 // upkeep that must have the file alone, so a busy file refuses the run with
-// every screen and its work as they were. A missing file, or one the engine
-// cannot read as a database, is left for the run to find.
+// every screen and its work as they were. This program's own look over the
+// file in the background is stopped first, not waited for. A missing file,
+// or one the engine cannot read as a database, is left for the run to find.
 Outcome waitUntilFree(const QString& path, const BusyWaiting& waiting);
 // Writes the file's data through to the disk before it is swapped in.
 void flushToDisk(const QString& path);
@@ -129,6 +130,10 @@ struct FileConnection {
     // A lock another handle holds is waited for through `waiting` instead of
     // the plain wait.
     void setBusyWaiting(BusyWaiting waiting);
+    // BEGIN EXCLUSIVE; the engine's result code. With a `waiting`, this
+    // connection holds no lock at all while the wait is asked (the program's
+    // own reads, run by the wait's events, go through).
+    int beginExclusive();
     // Takes the file alone for as long as this connection stays open: no
     // other handle, of this program or another, reads or writes it until
     // then, so nothing written elsewhere can fall between a copy of the file

@@ -7,6 +7,7 @@
 #include "maintenance/Backup.h"
 #include "maintenance/CompactRepair.h"
 #include "maintenance/Restore.h"
+#include "support/BusyFile.h"
 #include "support/DamagedFiles.h"
 #include "support/OtherProgramWriting.h"
 #include "support/TestEnv.h"
@@ -788,5 +789,62 @@ TEST(AnotherProgram, ItsWriteUnderWayIsNeverLostToAnUpkeepThatSaysItSucceeded)
         EXPECT_EQ(clientNames(f.live()), live);
         if (c.upkeep == Upkeep::Backup && o.ok())
             EXPECT_EQ(clientNames(f.backup + "/Dictalyne.mdb").contains("Other program"), c.letsGo);
+    }
+}
+
+// While an upkeep waits for another program that reads the file, the
+// program's windows go on (the wait lets their events run), and with them
+// this program's own reads of the file (a screen shown again, a timer's
+// look): the upkeep holds nothing of the file between its tries, so they go
+// through at once instead of waiting on the upkeep that waits on them.
+TEST(AnotherProgram, ItsReadWaitedForLetsThisProgramsOwnReadsThrough)
+{
+    using testing_support::HeldFile;
+    struct Case {
+        const char* name;
+        std::function<Outcome(const QString&, const BusyWaiting&)> wait;
+    };
+    const Case cases[] = {
+        {"the look before the screens close", [](const QString& path, const BusyWaiting& waiting) {
+             return waitUntilFree(path, waiting);
+         }},
+        {"the hold of the file alone for the run", [](const QString& path, const BusyWaiting& waiting) {
+             FileConnection c(path, SQLITE_OPEN_READWRITE);
+             c.setBusyWaiting(waiting);
+             try {
+                 c.holdAlone();
+             } catch (const FileWorkError& e) {
+                 return Outcome{e.problem, e.detail};
+             }
+             return Outcome{};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders f;
+        HeldFile reader(f.live(), HeldFile::Hold::Read);
+        ASSERT_TRUE(reader.holding());
+        auto own = data::Database::open(f.live(), false);
+        // A read that meets a lock fails at once: what it met is seen, not waited out.
+        own->setBusyWait(0);
+        int asked = 0;
+        int clients = -1;
+        QString readFailed;
+        const BusyWaiting waiting = [&] {
+            if (++asked == 1) {
+                try {
+                    clients = own->scalar("SELECT count(*) FROM Clients").toInt();
+                } catch (const data::DbError& e) {
+                    readFailed = e.text();
+                }
+                reader.letGo();
+            }
+            return asked < 3;
+        };
+        const Outcome o = c.wait(f.live(), waiting);
+        EXPECT_TRUE(readFailed.isEmpty()) << readFailed.toStdString();
+        EXPECT_EQ(clients, 2);
+        EXPECT_TRUE(o.ok()) << o.detail.toStdString();
+        EXPECT_EQ(asked, 1);
     }
 }

@@ -15,6 +15,7 @@
 #include "grids/GridClients.h"
 #include "program/ScreenCatalogue.h"
 #include "support/DamagedFiles.h"
+#include "support/HeldLook.h"
 #include "support/OtherProgramWriting.h"
 #include "support/TestEnv.h"
 #include "ui/FolderLists.h"
@@ -571,6 +572,26 @@ TEST(UpkeepDialogs, ARepairThatLosesRowsSaysWhatWasLostAndWhereTheDamagedFileIsK
     EXPECT_TRUE(said.contains(QString("Clients: %1 rows lost").arg(302 - left))) << said.toStdString();
     ASSERT_NE(p.main(), nullptr);
     EXPECT_EQ(p.main()->cboClientName->count(), left);
+}
+
+// This program's own look over the file in the background, begun with the
+// program, only reads: an upkeep that finds it still reading (a large file,
+// a busy computer) stops it, where waiting for it as for another program
+// would refuse the run as busy with nothing but this program on the file.
+TEST(UpkeepDialogs, ARepairStopsTheProgramsOwnLookOverTheFileInsteadOfWaitingForIt)
+{
+    testing_support::HeldLook look;
+    Program p;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return look.holding(); }, 20000)) << "the start began no look over the file";
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+        // No wait at all: any hold of the file met refuses the run at once.
+        c.setBusyWaitLimit(0);
+        QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(c.isVisible());
+    });
+    EXPECT_EQ(p.prompt().texts(), QStringList{"Database was successfully Compacted - Repaired"});
+    EXPECT_TRUE(look.stopped());
+    EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
 }
 
 TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)

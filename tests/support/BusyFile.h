@@ -1,8 +1,9 @@
 #pragma once
 // A database file another program or workstation holds, and the program's
 // wait for it driven by the test: `HeldFile` is the other's plain handle,
-// keeping the file under a write (BEGIN IMMEDIATE and a change) or locked
-// whole (BEGIN EXCLUSIVE) until it lets go; `BusyWaiterDouble`, put in place
+// keeping the file under a write (BEGIN IMMEDIATE and a change), locked
+// whole (BEGIN EXCLUSIVE) or under a read (others may read, nobody may
+// write) until it lets go; `BusyWaiterDouble`, put in place
 // of the program's notice, answers each of the wait's questions as the test
 // says (by default it ends the wait at once, as the user's Stop Waiting does),
 // so no test waits for a time.
@@ -18,12 +19,15 @@ namespace testing_support {
 
 class HeldFile {
 public:
-    enum class Hold { Write, Whole };
+    enum class Hold { Write, Whole, Read };
     HeldFile(const QString& path, Hold hold)
     {
         sqlite3_open(QFile::encodeName(path).constData(), &db_);
         if (hold == Hold::Whole) {
             ok_ = run("BEGIN EXCLUSIVE") == SQLITE_OK;
+        } else if (hold == Hold::Read) {
+            // The read's lock lasts until its transaction ends.
+            ok_ = run("BEGIN") == SQLITE_OK && run("SELECT count(*) FROM Clients") == SQLITE_OK;
         } else {
             ok_ = run("BEGIN IMMEDIATE") == SQLITE_OK
                   && run("INSERT INTO Routines (Event) VALUES ('held by another program')") == SQLITE_OK;
