@@ -151,7 +151,7 @@ public:
 
     // Deletes the invoice with its items and payments and takes its amount
     // (SubTotal + Tax - Payment, an empty amount counting as 0) back out of
-    // the client's balance and later invoices. With `requiredHolder` the
+    // the client's balance and later invoices (with their own payment rows). With `requiredHolder` the
     // invoice goes only while its `Select` still holds exactly that (a list's tick).
     PostingResult remove(qint64 index, const QString& requiredHolder = {});
 
@@ -170,7 +170,8 @@ public:
     // its invoice's totals lose by it under the invoice screen's own rule
     // (the tax of the invoice's items summed, then rounded once): the
     // invoice's SubTotal, Tax and Current Balance lose it, and so do the later
-    // invoices of the invoice's client and the client's Balance. Tables that
+    // invoices of the invoice's client and the client's Balance; the own
+    // payment rows of the invoice and of those later ones follow. Tables that
     // post nothing (the archive) only lose the rows.
     TickedResult removeTickedItems();
     // The list's archive move of the invoices ticked here, each as archive() does it.
@@ -206,7 +207,9 @@ public:
     // caller's transaction when there is one.
     //
     // Adds `delta` to Previous and Current Balance of the client's invoices
-    // after `afterIndex` (an empty amount stays empty).
+    // after `afterIndex` (an empty amount stays empty), and brings each of
+    // those invoices' own payment row to its new Current Balance, as its own
+    // save would write it (ChainCarries: every carry goes through there).
     void carryIntoLaterInvoices(const QString& clientName, qint64 afterIndex, Currency delta);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
@@ -271,10 +274,6 @@ private:
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
-    // Adds `delta` along the client's chain after `afterIndex` as
-    // carryIntoLaterInvoices does, and brings each of those invoices' own
-    // payment row to its new Current Balance, as its own save would.
-    void carryIntoLaterInvoicesAndTheirRows(const QString& clientName, qint64 afterIndex, Currency delta);
     // Whether the client the screen chose is gone from the client records:
     // neither its Index nor its name is there any more.
     bool clientGone(qint64 clientIndex, const QString& clientName) const;
