@@ -523,6 +523,20 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         const bool firstPosting = recordedUnposted || (tables_.postsBalances() && asAdd && !hasPaymentRow);
 
         InvoiceHeader h = header;
+        // A client chosen from the client records is that row, whatever it
+        // is called by now. Renamed on another workstation since it was
+        // chosen (the rename moves the client's invoices and payments, not
+        // this screen's box), the name shown is no client's any more: saved
+        // under it, the invoice would post its amount to no client's
+        // Balance and stand apart from the client's chain. The name as stored
+        // now is the client's; a name the user typed over the box stays theirs.
+        if (h.clientNameChosen && h.clientIndex != 0 && h.clientName == *h.clientNameChosen) {
+            const QVariant now = db_->scalar("SELECT [Client Name] FROM Clients WHERE [Index] = ?", {h.clientIndex});
+            if (now.isValid() && !now.isNull() && now.toString() != h.clientName) {
+                h.clientName = now.toString();
+                result.clientRenamed = h.clientName;
+            }
+        }
         // What the client stood at when the screen filled the box may have
         // moved since (another workstation's invoice or payment): unless the
         // user typed a balance, a new invoice starts where the chain stands now.

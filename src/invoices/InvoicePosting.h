@@ -35,6 +35,11 @@ struct InvoiceHeader {
     bool keepStoredDate = false;
     qint64 clientIndex = 0;
     QString clientName;
+    // The name the client box was given when the client was chosen from the
+    // client records (the row `clientIndex`); nullopt when the box shows the
+    // invoice's own name. While the box still shows it, the client is that
+    // row, and the save takes its name as stored then.
+    std::optional<QString> clientNameChosen;
     QString comment;
     QMap<QString, QString> texts;   // Street .. My Web Site by column name; absent or empty: Null
     std::optional<Currency> previousBalance;   // empty box: Null
@@ -77,6 +82,9 @@ struct PostingResult {
     int errorNumber = 0;
     bool tooLarge = false;   // Failed: an amount it would leave lies past the money range
     qint64 index = 0;        // the invoice; for the archive move the new archive row
+    // Done: the client chosen had been renamed since (on another workstation);
+    // the invoice was saved under this, its name as stored.
+    QString clientRenamed;
     bool ok() const { return outcome == Outcome::Done; }
 };
 
@@ -141,7 +149,9 @@ public:
     // An edit must hold the lock. A save by which the invoice enters the
     // account of the client the screen had chosen (`clientIndex`), when that
     // client is no longer in the client records under that Index or that
-    // name, stores nothing: ClientGone.
+    // name, stores nothing: ClientGone. A client chosen from the client
+    // records (`clientNameChosen`, still shown) is saved under its name as
+    // stored at the save (`clientRenamed` when that differs).
     // The payment row of each later invoice the save carries its change
     // into follows that invoice's Current Balance.
     // `addUnderLock`: an add that holds the row's lock (the counting run's

@@ -99,9 +99,13 @@ void applyPayment(Chain& c)
               c.base + cur("150.6333"));
 }
 
-void tick(Chain& c, const char* table, qint64 row)
+// `row` of `table` ticked on this workstation, and the list's command run on the ticked rows.
+void onTicked(Chain& c, const char* table, qint64 row, TickedResult (InvoicePosting::*command)())
 {
     c.db.execute(QString("UPDATE %1 SET [Select] = ? WHERE [Index] = ?").arg(table), {kMine, row});
+    const TickedResult r = (c.engine.*command)();
+    ASSERT_FALSE(r.failed) << r.error.toStdString();
+    ASSERT_EQ(r.done, 1);
 }
 
 const CarryCase kCases[] = {
@@ -110,12 +114,7 @@ const CarryCase kCases[] = {
     {"the invoice screen's delete (-34.6699)",
      [](Chain& c) { ASSERT_TRUE(c.engine.remove(c.i2).ok()); }, "108.3834", "120.7290", "128.3090"},
     {"the invoices list's delete (-34.6699)",
-     [](Chain& c) {
-         tick(c, "Invoices", c.i2);
-         const TickedResult r = c.engine.removeTicked();
-         ASSERT_FALSE(r.failed) << r.error.toStdString();
-         ASSERT_EQ(r.done, 1);
-     },
+     [](Chain& c) { onTicked(c, "Invoices", c.i2, &InvoicePosting::removeTicked); },
      "108.3834", "120.7290", "128.3090"},
     {"the payment pop-up's Apply to the invoice (-12.3456)", applyPayment, "130.7077", "143.0533", "150.6333"},
     // The invoice's own row goes, and its 20.0001 comes back to the invoice and after it.
@@ -129,23 +128,13 @@ const CarryCase kCases[] = {
      "163.0534", "175.3990", "182.9790"},
     // 50.50 and its Tax 4.17 go: 00002 ends at 88.3833.
     {"the invoices list's delete of the invoice's item (-54.67)",
-     [](Chain& c) {
-         tick(c, "InvoiceItems", c.item2);
-         const TickedResult r = c.engine.removeTickedItems();
-         ASSERT_FALSE(r.failed) << r.error.toStdString();
-         ASSERT_EQ(r.done, 1);
-     },
+     [](Chain& c) { onTicked(c, "InvoiceItems", c.item2, &InvoicePosting::removeTickedItems); },
      "88.3833", "100.7289", "108.3089"},
     // The archive move leaves the invoice's amount standing in the chain: nothing is carried.
     {"the invoice screen's archive move (nothing carried)",
      [](Chain& c) { ASSERT_TRUE(c.engine.archive(c.i2).ok()); }, "143.0533", "155.3989", "162.9789"},
     {"the invoices list's archive move (nothing carried)",
-     [](Chain& c) {
-         tick(c, "Invoices", c.i2);
-         const TickedResult r = c.engine.archiveTicked();
-         ASSERT_FALSE(r.failed) << r.error.toStdString();
-         ASSERT_EQ(r.done, 1);
-     },
+     [](Chain& c) { onTicked(c, "Invoices", c.i2, &InvoicePosting::archiveTicked); },
      "143.0533", "155.3989", "162.9789"},
 };
 
