@@ -85,8 +85,11 @@ void ChainCarries::apply()
     std::unique_ptr<data::Statement> rowFollows;
     if (!payments_.isEmpty())
         rowFollows = std::make_unique<data::Statement>(
+            // The booked rows are looked up row by row (not gathered again for
+            // every invoice a command of thousands writes).
             db_.handle(), QString("UPDATE %1 SET Balance = (SELECT [Current Balance] FROM %2 WHERE [Index] = ?) "
-                                  "WHERE [Invoice Index] = ? AND [Index] NOT IN (SELECT [Payment Index] FROM %3)")
+                                  "WHERE [Invoice Index] = ? AND NOT EXISTS (SELECT 1 FROM %3 AS b "
+                                  "WHERE b.[Payment Index] = %1.[Index])")
                               .arg(data::quoteName(payments_), table,
                                    data::quoteName(InvoicePosting::paymentBookingsTable())));
     const auto followRow = [&](qint64 invoice) {
