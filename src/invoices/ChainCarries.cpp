@@ -2,6 +2,7 @@
 
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
+#include "invoices/InvoicePosting.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,7 +12,10 @@ namespace invoices {
 
 using data::Currency;
 
-ChainCarries::ChainCarries(data::Database& db, QString invoicesTable) : db_(db), table_(std::move(invoicesTable)) {}
+ChainCarries::ChainCarries(data::Database& db, const InvoiceTables& tables)
+    : db_(db), table_(tables.invoices), payments_(tables.payments)
+{
+}
 
 void ChainCarries::add(const QString& clientName, qint64 afterIndex, Currency delta)
 {
@@ -24,6 +28,8 @@ void ChainCarries::takeBack(qint64 invoice, Currency amount)
     if (amount == Currency{}) return;
     takenBack_[invoice] += amount.raw();
 }
+
+void ChainCarries::follow(qint64 invoice) { followed_.insert(invoice); }
 
 void ChainCarries::apply()
 {
@@ -67,6 +73,38 @@ void ChainCarries::apply()
     const auto takenBack = statement("Payment = MoneySub(Payment, ?), [Current Balance] = MoneyAdd([Current Balance], ?)");
     const auto both = statement("Payment = MoneySub(Payment, ?), [Previous Balance] = MoneyAdd([Previous Balance], ?), "
                                 "[Current Balance] = MoneyAdd([Current Balance], ?)");
+    // An invoice's own payment row (the one its save writes; not the rows
+    // the payment pop-up booked) holds the invoice's Current Balance, and the
+    // payments list shows it as the client's balance at that invoice. Moving
+    // the invoice and not its row would leave that list telling another
+    // balance than the invoice and the client do, so every invoice written
+    // here brings its row along, inside the same change, taken from the
+    // invoice as it now stands: the row then says what the invoice's own save
+    // would write. A booked row keeps the balance it was booked at: it says
+    // what the client stood at when the payment came.
+    std::unique_ptr<data::Statement> rowFollows;
+    if (!payments_.isEmpty())
+        rowFollows = std::make_unique<data::Statement>(
+            // The booked rows are looked up row by row (not gathered again for
+            // every invoice a command of thousands writes).
+            db_.handle(), QString("UPDATE %1 SET Balance = (SELECT [Current Balance] FROM %2 WHERE [Index] = ?) "
+                                  "WHERE [Invoice Index] = ? AND NOT EXISTS (SELECT 1 FROM %3 AS b "
+                                  "WHERE b.[Payment Index] = %1.[Index])")
+                              .arg(data::quoteName(payments_), table,
+                                   data::quoteName(InvoicePosting::paymentBookingsTable())));
+    const auto followRow = [&](qint64 invoice) {
+        if (!rowFollows) return;
+        rowFollows->bind({invoice, invoice});
+        while (rowFollows->step()) {}
+        rowFollows->reset();
+    };
+    bool rowsStepTold = false;
+    const auto rowsStep = [&] {
+        if (rowsStepTold || !rowFollows) return;
+        rowsStepTold = true;
+        if (checkpoint) checkpoint("chain: later payment rows");
+    };
+
     for (auto w = writes.begin(); w != writes.end();) {
         const qint64 invoice = w->invoice;
         __int128 carry = 0, back = 0;
@@ -100,10 +138,18 @@ void ChainCarries::apply()
         params << qlonglong(current) << invoice;
         update.bind(params);
         while (update.step()) {}
+        update.reset();
+        followed_.erase(invoice);
+        rowsStep();
+        followRow(invoice);
     }
-    for (data::Statement* s : {carried.get(), takenBack.get(), both.get()}) s->reset();
+    for (const qint64 invoice : followed_) {
+        rowsStep();
+        followRow(invoice);
+    }
     moves_.clear();
     takenBack_.clear();
+    followed_.clear();
 }
 
 } // namespace invoices

@@ -8,22 +8,29 @@
 // payments, written at most once, the invoices in the table's order. Only
 // those sums have to fit the money type, not each step on the way.
 //
+// Every carry of the program goes through here, a single one too
+// (InvoicePosting::carryIntoLaterInvoices), and so does a payment's move of
+// its invoice, so each invoice moved has its own payment row brought along
+// with it (see apply()).
+//
 // The sums are exact (integer ten-thousandths); a balance the money type
 // cannot hold refuses the change with the program's "too large" failure, as the
 // column arithmetic does for a balance. apply() runs inside the caller's
 // transaction.
 #include "data/Currency.h"
 #include "data/Database.h"
+#include "invoices/InvoiceTables.h"
 
 #include <QString>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace invoices {
 
 class ChainCarries {
 public:
-    ChainCarries(data::Database& db, QString invoicesTable);
+    ChainCarries(data::Database& db, const InvoiceTables& tables);
 
     // Called with the step's name before the carries are written; a test
     // throws from it to see that the caller's change is rolled back.
@@ -35,19 +42,27 @@ public:
     void add(const QString& clientName, qint64 afterIndex, data::Currency delta);
     // Records that `invoice` gives back `amount` of its payments: its Payment
     // falls and its Current Balance rises by it (an empty amount stays empty).
+    // A payment received is a negative amount given back.
     void takeBack(qint64 invoice, data::Currency amount);
-    bool empty() const { return moves_.empty() && takenBack_.empty(); }
+    // Records that `invoice`'s own payment row is brought to its Current
+    // Balance, as a carry or a take-back brings it (for totals moved in place).
+    void follow(qint64 invoice);
+    bool empty() const { return moves_.empty() && takenBack_.empty() && followed_.empty(); }
 
-    // Writes every carry and take-back recorded and forgets them. Throws data::DbError.
+    // Writes every carry and take-back recorded and forgets them; the own
+    // payment row of each invoice written (and of each followed) then holds
+    // that invoice's Current Balance. Throws data::DbError.
     void apply();
 
 private:
     data::Database& db_;
     QString table_;
+    QString payments_;   // "" where invoices have no payment rows
     // Per client: the amount carried from each starting Index, summed.
     std::map<QString, std::map<qint64, __int128>> moves_;
     // Per invoice: the payments it gives back, summed.
     std::map<qint64, __int128> takenBack_;
+    std::set<qint64> followed_;
 };
 
 } // namespace invoices

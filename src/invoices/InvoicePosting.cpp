@@ -174,12 +174,12 @@ PostingResult InvoicePosting::checkNumber(qint64 index, const QString& number) c
 
 void InvoicePosting::carryIntoLaterInvoices(const QString& clientName, qint64 afterIndex, Currency delta)
 {
-    if (clientName.isEmpty() || delta == Currency{}) return;
-    step("chain: later invoices");
-    db_->execute(QString("UPDATE %1 SET [Previous Balance] = MoneyAdd([Previous Balance], ?), "
-                         "[Current Balance] = MoneyAdd([Current Balance], ?) WHERE [Client Name] = ? AND [Index] > ?")
-                     .arg(quoteName(tables_.invoices)),
-                 {money(delta), money(delta), clientName, afterIndex});
+    // One carry is written as a command's many are: the later invoices and
+    // their own payment rows alike.
+    ChainCarries carry(*db_, tables_);
+    carry.checkpoint = checkpoint;
+    carry.add(clientName, afterIndex, delta);
+    carry.apply();
 }
 
 bool InvoicePosting::postToClient(const QString& clientName, Currency delta)
@@ -462,22 +462,6 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     }
 }
 
-void InvoicePosting::carryIntoLaterInvoicesAndTheirRows(const QString& clientName, qint64 afterIndex, Currency delta)
-{
-    if (clientName.isEmpty() || delta == Currency{}) return;
-    carryIntoLaterInvoices(clientName, afterIndex, delta);
-    // A later invoice saved before this one keeps its own payment row's
-    // Balance at its Current Balance, as it would stand had it been saved
-    // after: the order two saves come in leaves the same rows. The payments
-    // booked to it with the payment pop-up keep the balance they were booked at.
-    step("chain: later payment rows");
-    db_->execute(QString("UPDATE %1 SET Balance = (SELECT i.[Current Balance] FROM %2 AS i WHERE i.[Index] = %1.[Invoice "
-                         "Index]) WHERE [Invoice Index] IN (SELECT [Index] FROM %2 WHERE [Client Name] = ? AND [Index] > ?) "
-                         "AND [Index] NOT IN (SELECT [Payment Index] FROM %3)")
-                     .arg(quoteName(tables_.payments), quoteName(tables_.invoices), quoteName(paymentBookingsTable())),
-                 {clientName, afterIndex});
-}
-
 bool InvoicePosting::clientGone(qint64 clientIndex, const QString& clientName) const
 {
     if (clientIndex == 0 || clientName.isEmpty()) return false;
@@ -539,6 +523,20 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         const bool firstPosting = recordedUnposted || (tables_.postsBalances() && asAdd && !hasPaymentRow);
 
         InvoiceHeader h = header;
+        // A client chosen from the client records is that row, whatever it
+        // is called by now. Renamed on another workstation since it was
+        // chosen (the rename moves the client's invoices and payments, not
+        // this screen's box), the name shown is no client's any more: saved
+        // under it, the invoice would post its amount to no client's
+        // Balance and stand apart from the client's chain. The name as stored
+        // now is the client's; a name the user typed over the box stays theirs.
+        if (h.clientNameChosen && h.clientIndex != 0 && h.clientName == *h.clientNameChosen) {
+            const QVariant now = db_->scalar("SELECT [Client Name] FROM Clients WHERE [Index] = ?", {h.clientIndex});
+            if (now.isValid() && !now.isNull() && now.toString() != h.clientName) {
+                h.clientName = now.toString();
+                result.clientRenamed = h.clientName;
+            }
+        }
         // What the client stood at when the screen filled the box may have
         // moved since (another workstation's invoice or payment): unless the
         // user typed a balance, a new invoice starts where the chain stands now.
@@ -591,7 +589,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                 outside = paidOutsideBalance(index);
                 // The invoice leaves the old client's chain and account...
                 if (!storedName.isEmpty()) {
-                    carryIntoLaterInvoicesAndTheirRows(storedName, index, -S);
+                    carryIntoLaterInvoices(storedName, index, -S);
                     postToClient(storedName, -S - outside);
                 }
                 // ...and enters the new client's where its Index places it.
@@ -613,7 +611,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             if (firstPosting) {
                 if (!newName.isEmpty()) {
                     // A new invoice adds its amount to what the client owes now.
-                    carryIntoLaterInvoicesAndTheirRows(newName, index, N);
+                    carryIntoLaterInvoices(newName, index, N);
                     const auto client =
                         db_->rows("SELECT [Index], [Select], Balance FROM Clients WHERE [Client Name] = ?", {newName});
                     if (!client.empty()) {
@@ -637,7 +635,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             } else {
                 if (clientChange) D = -N;
                 if (!newName.isEmpty()) {
-                    carryIntoLaterInvoicesAndTheirRows(newName, index, -D);
+                    carryIntoLaterInvoices(newName, index, -D);
                     postToClient(newName, -D + outside);
                 }
                 if (clientChange) refreshLastPayment(storedName);
@@ -917,7 +915,7 @@ TickedResult InvoicePosting::removeTicked()
         // The invoices in the order they stand, each moving the client's
         // Balance as its delete alone would: an amount past the largest
         // refuses the whole delete, as it would at that invoice.
-        ChainCarries carries(*db_, tables_.invoices);
+        ChainCarries carries(*db_, tables_);
         carries.checkpoint = checkpoint;
         std::vector<qint64> gone, posted;
         for (const auto& r : rows) {
@@ -1172,7 +1170,13 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
             // The chain is the invoice's client's, whatever name the item rows still carry.
             const QString name = stored.front()[1].toString();
             if (isPosted(invoice) && !name.isEmpty()) {
-                carryIntoLaterInvoices(name, invoice, -amount);
+                // The invoice's own payment row follows its lowered Current
+                // Balance as the later invoices' rows follow theirs.
+                ChainCarries moves(*db_, tables_);
+                moves.checkpoint = checkpoint;
+                moves.add(name, invoice, -amount);
+                moves.follow(invoice);
+                moves.apply();
                 postToClient(name, -amount);
             }
         }

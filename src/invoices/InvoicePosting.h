@@ -35,6 +35,11 @@ struct InvoiceHeader {
     bool keepStoredDate = false;
     qint64 clientIndex = 0;
     QString clientName;
+    // The name the client box was given when the client was chosen from the
+    // client records (the row `clientIndex`); nullopt when the box shows the
+    // invoice's own name. While the box still shows it, the client is that
+    // row, and the save takes its name as stored then.
+    std::optional<QString> clientNameChosen;
     QString comment;
     QMap<QString, QString> texts;   // Street .. My Web Site by column name; absent or empty: Null
     std::optional<Currency> previousBalance;   // empty box: Null
@@ -77,6 +82,9 @@ struct PostingResult {
     int errorNumber = 0;
     bool tooLarge = false;   // Failed: an amount it would leave lies past the money range
     qint64 index = 0;        // the invoice; for the archive move the new archive row
+    // Done: the client chosen had been renamed since (on another workstation);
+    // the invoice was saved under this, its name as stored.
+    QString clientRenamed;
     bool ok() const { return outcome == Outcome::Done; }
 };
 
@@ -141,7 +149,9 @@ public:
     // An edit must hold the lock. A save by which the invoice enters the
     // account of the client the screen had chosen (`clientIndex`), when that
     // client is no longer in the client records under that Index or that
-    // name, stores nothing: ClientGone.
+    // name, stores nothing: ClientGone. A client chosen from the client
+    // records (`clientNameChosen`, still shown) is saved under its name as
+    // stored at the save (`clientRenamed` when that differs).
     // The payment row of each later invoice the save carries its change
     // into follows that invoice's Current Balance.
     // `addUnderLock`: an add that holds the row's lock (the counting run's
@@ -151,7 +161,7 @@ public:
 
     // Deletes the invoice with its items and payments and takes its amount
     // (SubTotal + Tax - Payment, an empty amount counting as 0) back out of
-    // the client's balance and later invoices. With `requiredHolder` the
+    // the client's balance and later invoices (with their own payment rows). With `requiredHolder` the
     // invoice goes only while its `Select` still holds exactly that (a list's tick).
     PostingResult remove(qint64 index, const QString& requiredHolder = {});
 
@@ -170,7 +180,8 @@ public:
     // its invoice's totals lose by it under the invoice screen's own rule
     // (the tax of the invoice's items summed, then rounded once): the
     // invoice's SubTotal, Tax and Current Balance lose it, and so do the later
-    // invoices of the invoice's client and the client's Balance. Tables that
+    // invoices of the invoice's client and the client's Balance; the own
+    // payment rows of the invoice and of those later ones follow. Tables that
     // post nothing (the archive) only lose the rows.
     TickedResult removeTickedItems();
     // The list's archive move of the invoices ticked here, each as archive() does it.
@@ -206,7 +217,9 @@ public:
     // caller's transaction when there is one.
     //
     // Adds `delta` to Previous and Current Balance of the client's invoices
-    // after `afterIndex` (an empty amount stays empty).
+    // after `afterIndex` (an empty amount stays empty), and brings each of
+    // those invoices' own payment row to its new Current Balance, as its own
+    // save would write it (ChainCarries: every carry goes through there).
     void carryIntoLaterInvoices(const QString& clientName, qint64 afterIndex, Currency delta);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
@@ -271,10 +284,6 @@ private:
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
-    // Adds `delta` along the client's chain after `afterIndex` as
-    // carryIntoLaterInvoices does, and brings each of those invoices' own
-    // payment row to its new Current Balance, as its own save would.
-    void carryIntoLaterInvoicesAndTheirRows(const QString& clientName, qint64 afterIndex, Currency delta);
     // Whether the client the screen chose is gone from the client records:
     // neither its Index nor its name is there any more.
     bool clientGone(qint64 clientIndex, const QString& clientName) const;

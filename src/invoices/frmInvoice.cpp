@@ -155,6 +155,7 @@ void frmInvoice::FillTxtBoxes()
     // An invoice without a client index has none: keeping the one shown
     // before would save this invoice under another client's index.
     clientIndex_ = ci.isValid() && !ci.isNull() ? ci.toLongLong() : 0;
+    clientChosen_.reset();
     shownNumber_ = rs->text("Invoice Number");
     fillFields();
     prevBalanceFilled_ = Currency::fromVariant(rs->field("Previous Balance"));
@@ -193,6 +194,7 @@ void frmInvoice::ClearTxtBoxes()
     {
         Filling f(*this);
         clientIndex_ = 0;
+        clientChosen_.reset();
         shownIndex_ = 0;
         shownNumber_.clear();
         clearFields();
@@ -321,6 +323,7 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     }
     h.clientIndex = clientIndex_;
     h.clientName = txtClient->text();
+    h.clientNameChosen = clientChosen_;
     h.comment = txtComments->toPlainText();
     for (const QString& col : InvoiceHeader::addressColumns()) h.texts[col] = ui::valueOf(fieldControl(col)).toString();
     for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
@@ -604,6 +607,11 @@ app::SaveResult frmInvoice::WriteRecord()
     // save is refused, or takes the lock back, as an edit's is.
     const bool add = mode == Mode::Add;
     const PostingResult p = posting_.save(shownIndex_, add, *checked_, gridLines(), add && countedInvoice_);
+    clientRenamedText_.clear();
+    if (p.ok() && !p.clientRenamed.isEmpty())
+        clientRenamedText_ = "The client \"" + checked_->clientName + "\" was renamed \"" + p.clientRenamed +
+                             "\" on another workstation since you chose it, so the invoice is saved under \"" +
+                             p.clientRenamed + "\".";
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back. (A
@@ -721,6 +729,8 @@ QString frmInvoice::ShowPartsChangedElsewhere()
 
 void frmInvoice::AfterSave(qint64 index)
 {
+    // Told first: the save stands whatever showing it again meets.
+    if (!clientRenamedText_.isEmpty()) state_.prompt->info(std::exchange(clientRenamedText_, QString()));
     try {
         undo_.clear(index);
     } catch (const DbError&) {

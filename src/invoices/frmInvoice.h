@@ -235,6 +235,11 @@ private:
     qint64 shownIndex_ = 0;
     QString shownNumber_;         // the shown invoice's number as it was filled
     qint64 clientIndex_ = 0;
+    // The name the client box was given by a client chosen from the client
+    // records (nullopt: the box was filled from the invoice's row).
+    std::optional<QString> clientChosen_;
+    // After a save: the client chosen had been renamed elsewhere, in the user's words.
+    QString clientRenamedText_;
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
     std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields

@@ -173,6 +173,7 @@ void frmInvoice::LoadClientBox()
     clientIndex_ = c->index;
     // The client's name and Street .. e-mail: the invoice's columns of those names.
     setText(txtClient, c->name);
+    clientChosen_ = txtClient->text();
     const auto& columns = InvoiceHeader::kClientAddress;
     // Each box shows the start of what it was given: an e-mail address longer
     // than its box would otherwise show its end, cut at the front.

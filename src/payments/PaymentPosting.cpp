@@ -446,12 +446,17 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
                 return r;
             }
             step("apply: invoice");
-            db_->execute("UPDATE Invoices SET Payment = MoneyAdd(Payment, ?), [Current Balance] = MoneySub([Current Balance], ?), "
-                         "Comment = ? WHERE [Index] = ?",
-                         {money(a), money(a),
-                          commentNote(inv.front()[3].toString(), p.dateText, ui::moneyTextAsKept(a)), p.invoiceIndex});
+            db_->execute("UPDATE Invoices SET Comment = ? WHERE [Index] = ?",
+                         {commentNote(inv.front()[3].toString(), p.dateText, ui::moneyTextAsKept(a)), p.invoiceIndex});
             note = noteText(p.dateText, ui::moneyTextAsKept(a));
-            chain_.carryIntoLaterInvoices(inv.front()[1].toString(), p.invoiceIndex, -a);
+            // The invoice's Payment rises and its Current Balance falls, and
+            // the client's later invoices fall with it: each of them, this
+            // one too, with its own payment row.
+            invoices::ChainCarries moves(*db_, chain_.tables());
+            moves.checkpoint = [this](const char* name) { step(name); };
+            moves.takeBack(p.invoiceIndex, -a);
+            moves.add(inv.front()[1].toString(), p.invoiceIndex, -a);
+            moves.apply();
             invoiceNumber = inv.front()[2];
             invoiceIndex = p.invoiceIndex;
             chainIndex = p.invoiceIndex;
@@ -597,7 +602,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         };
         std::map<qint64, InvoiceBack> invoiceBack;
         std::map<QString, ClientBack> clientBack;
-        invoices::ChainCarries carries(*db_, chain_.tables().invoices);
+        invoices::ChainCarries carries(*db_, chain_.tables());
         carries.checkpoint = [this](const char* name) { step(name); };
         // The payments of an invoice that may own a note of its comment, read
         // when the first of them goes; a payment whose note went with it owns

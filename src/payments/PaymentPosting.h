@@ -101,7 +101,8 @@ public:
 
     // Books the payment. The ticked invoice's Payment rises and its Current
     // Balance falls by the amount, with a note in its Comment; the client's
-    // later invoices fall with it; the client's Balance falls when asked;
+    // later invoices fall with it; the own payment row of each invoice moved
+    // follows its Current Balance; the client's Balance falls when asked;
     // the last payment is replaced unless this payment is older.
     PaymentResult apply(const NewPayment& p);
 

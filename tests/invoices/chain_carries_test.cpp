@@ -62,8 +62,10 @@ protected:
                     db.execute("UPDATE Invoices SET Payment = MoneySub(Payment, ?), [Current Balance] = "
                                "MoneyAdd([Current Balance], ?) WHERE [Index] = ?",
                                {QVariant::fromValue(mv.delta), QVariant::fromValue(mv.delta), mv.after});
-                else
-                    engine.carryIntoLaterInvoices(mv.client, mv.after, mv.delta);
+                else if (!QString(mv.client).isEmpty() && mv.delta != Currency{})
+                    db.execute("UPDATE Invoices SET [Previous Balance] = MoneyAdd([Previous Balance], ?), [Current "
+                               "Balance] = MoneyAdd([Current Balance], ?) WHERE [Client Name] = ? AND [Index] > ?",
+                               {QVariant::fromValue(mv.delta), QVariant::fromValue(mv.delta), mv.client, mv.after});
             }
         } catch (const data::DbError& e) {
             return "failed: " + e.text();
@@ -74,7 +76,7 @@ protected:
     {
         data::Database::Transaction tx(db);
         try {
-            ChainCarries carries(db, "Invoices");
+            ChainCarries carries(db, InvoiceTables::current());
             for (const Move& mv : moves) {
                 if (mv.takeBack) carries.takeBack(mv.after, mv.delta);
                 else carries.add(mv.client, mv.after, mv.delta);
@@ -100,7 +102,6 @@ protected:
     TestEnv env;
     std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
     data::Database& db = *ws->state.gDatabase;
-    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
 };
 
 } // namespace
@@ -157,30 +158,31 @@ TEST_F(ChainCarriesTest, ACaseThatMovesIsNotTheFileUnchanged)
 
 TEST_F(ChainCarriesTest, EachInvoiceIsWrittenOnce)
 {
-    // Invoices written by the carries of five rows of Acme's: 4 + 3 + 3 + 2 + 1 one by one, 4 together.
-    ChainCarries carries(db, "Invoices");
+    // Invoices written by the carries of five rows of Acme's: 4 + 3 + 3 + 2 + 1 one by one, 4 together,
+    // each with its own payment row once.
+    ChainCarries carries(db, InvoiceTables::current());
     for (const qint64 after : {0, 1, 1, 3, 5}) carries.add("Acme", after, cur("1"));
     carries.apply();
     const int changes = db.scalar("SELECT total_changes()").toInt();
-    ChainCarries again(db, "Invoices");
+    ChainCarries again(db, InvoiceTables::current());
     for (const qint64 after : {0, 1, 1, 3, 5}) again.add("Acme", after, cur("1"));
     again.apply();
-    EXPECT_EQ(db.scalar("SELECT total_changes()").toInt() - changes, 4);
+    EXPECT_EQ(db.scalar("SELECT total_changes()").toInt() - changes, 4 + 4);
     EXPECT_TRUE(again.empty());
 }
 
 TEST_F(ChainCarriesTest, AnInvoiceGivingBackPaymentsThatCarriesReachIsWrittenOnce)
 {
     // Acme 3 and 5 give back payments and are reached by the carry after 1,
-    // as is 8: three invoices, each written once.
-    ChainCarries carries(db, "Invoices");
+    // as is 8: three invoices, each written once, and each one's own payment row once.
+    ChainCarries carries(db, InvoiceTables::current());
     carries.add("Acme", 1, cur("1"));
     carries.takeBack(3, cur("2"));
     carries.takeBack(3, cur("3"));
     carries.takeBack(5, cur("4"));
     const int changes = db.scalar("SELECT total_changes()").toInt();
     carries.apply();
-    EXPECT_EQ(db.scalar("SELECT total_changes()").toInt() - changes, 3);
+    EXPECT_EQ(db.scalar("SELECT total_changes()").toInt() - changes, 3 + 3);
     EXPECT_TRUE(carries.empty());
 }
 

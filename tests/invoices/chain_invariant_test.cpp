@@ -328,6 +328,11 @@ public:
             const Currency expect = invoiceMoney(db, inv, "Previous Balance") + invoiceMoney(db, inv, "SubTotal") +
                                     invoiceMoney(db, inv, "Tax") - invoiceMoney(db, inv, "Payment");
             ASSERT_EQ(invoiceMoney(db, inv, "Current Balance"), expect) << "invoice " << inv;
+            // Its own payment row (not one the payment pop-up booked) stands where the invoice does.
+            if (const auto row = money(db, "SELECT Balance FROM Payments WHERE [Invoice Index] = ? AND [Index] NOT IN "
+                                           "(SELECT [Payment Index] FROM PaymentBookings) ORDER BY [Index] LIMIT 1",
+                                       {inv}))
+                ASSERT_EQ(*row, expect) << "payment row of invoice " << inv;
         }
         for (const QString& c : kClients) {
             Currency running = opening[c];

@@ -166,7 +166,9 @@ struct Office {
     }
 };
 
-// What the file holds after the delete (United States), as the row-by-row delete left it.
+// What the file holds after the delete (United States), as the row-by-row delete left it. Each
+// invoice's own payment row stands at its invoice's Current Balance (the archived C1's at the
+// 0 its payment left it at before it was archived); the rows the pop-up booked keep theirs.
 const char* const kAfter = R"(1|-|39|Acme|0|1000000|-60000|1060000|-
 2|-|40|Acme|1060000|1000000|-90000|2150000|Net 30
 3|-|B1|Birch|0|100000|0|100000|-
@@ -183,15 +185,15 @@ C1|Cole|0|200000|0|Payment Received 5/6/2024 for $20.00
 3|-|Cole|320000|-|0
 --
 1|-|-|-|Acme|-|-|2024-04-01|70000
-2|-|1|39|Acme|-|1000000|2024-03-01|0
-3|-|2|40|Acme|-|2000000|2024-03-01|0
+2|-|1|39|Acme|-|1060000|2024-03-01|0
+3|-|2|40|Acme|-|2150000|2024-03-01|0
 4|-|3|B1|Birch|-|100000|2024-03-01|0
-5|-|4|41|Acme|-|3000000|2024-03-01|0
-6|-|5|C1|Cole|-|200000|2024-03-01|0
-7|-|6|42|Acme|-|4000000|2024-03-01|0
-8|-|7|C2|Cole|-|300000|2024-03-01|0
-9|-|8|B2|Birch|-|250000|2024-03-01|0
-14|-|9|00009|Acme|0|3200000|2024-03-15|0
+5|-|4|41|Acme|-|3140000|2024-03-01|0
+6|-|5|C1|Cole|-|0|2024-03-01|0
+7|-|6|42|Acme|-|3936544|2024-03-01|0
+8|-|7|C2|Cole|-|320000|2024-03-01|0
+9|-|8|B2|Birch|-|250001|2024-03-01|0
+14|-|9|00009|Acme|0|4236544|2024-03-15|0
 19|-|6|42|Acme|1|3096544|2024-05-08|123456
 20|x2222|-|-|Birch|2|206667|2024-05-09|10000
 --
