@@ -151,6 +151,9 @@ protected:
     QString ShowPartsChangedElsewhere() override;
     void AfterSave(qint64 index) override;
     void AbandonChanges(app::Mode was) override;
+    // An edit's Cancel (or close) puts back the items its own writes changed,
+    // from the undo copy, under the save's check: see putItemsBack in frmInvoice.cpp.
+    void putItemsBack();
     void AfterCancel(app::Mode was) override;
     app::Removal RemoveRecord() override;
     void closeEvent(QCloseEvent* e) override;
@@ -242,6 +245,7 @@ private:
     qint64 addedIndex_ = 0;       // the row this add stored (or the counting run's): the only row a cancel may discard
     bool countedInvoice_ = false; // the add is the counting run's invoice
     bool itemsChanged_ = false;
+    bool itemsWritten_ = false;   // this edit wrote the items (before "+" or "-"): a Cancel has them to put back
     int undoRows_ = 0;
     bool refreshing_ = false;     // the timed re-read is showing the row
     grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2
