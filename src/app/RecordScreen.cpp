@@ -881,11 +881,16 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
         if (told.isEmpty() || c.kind != SavedChange::Kind::Field || !fieldControl(c.column)) rest.push_back(c);
     if (!rest.empty()) told << EditSnapshot::describe(rest);
     const QString parts = ShowPartsChangedElsewhere();
-    const QString since = lockWasCleared_ ? "This record was unlocked on another workstation and changed there since you began: "
-                                          : "This record was changed on another workstation since you began: ";
+    const QString since = ChangedSinceText(seen.changes, lockWasCleared_);
     state_.prompt->info(since + told.join("; ") +
                         ".\n\nNothing has been saved yet. What you typed is still on the screen, the other changes "
                         "beside it: check them and save again to keep yours, or Cancel to drop yours." + parts);
+}
+
+QString RecordScreen::ChangedSinceText(const std::vector<SavedChange>&, bool unlocked)
+{
+    return unlocked ? "This record was unlocked on another workstation and changed there since you began: "
+                    : "This record was changed on another workstation since you began: ";
 }
 
 bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::function<void(const DbError&)>& failed)

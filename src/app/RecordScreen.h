@@ -366,6 +366,11 @@ protected:
     // its boxes (the invoice's items) shown as stored where the user changed
     // none of them. Returns what the user is to be told of them besides (none: nothing).
     virtual QString ShowPartsChangedElsewhere() { return {}; }
+    // How the check's message begins, before the changes it names: by default
+    // that another workstation changed the record (`unlocked`: after its lock
+    // was cleared). A screen whose record this workstation's own other windows
+    // also change (a payment applied to an invoice) says so where it can tell.
+    virtual QString ChangedSinceText(const std::vector<SavedChange>& changes, bool unlocked);
     // The row is gone: "Record has been deleted by another user." (or moved to the archive).
     static QString rowGoneText(bool archived);
     // A save that wrote nothing for a failure of the file (busy, a refused

@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace invoices {
@@ -412,7 +413,48 @@ void frmInvoice::EditTaken()
         // is not there never costs the invoice its items.
         undoRows_ = std::numeric_limits<int>::max();
         tellFailure(e);
+        return;
     }
+    try {
+        paymentBookedAtEdit_ = latestPaymentBooked();
+    } catch (const DbError&) {
+        // Safe: only the wording of a later check's message rests on it, which then names no payment.
+        paymentBookedAtEdit_ = std::numeric_limits<qint64>::max();
+    }
+}
+
+qint64 frmInvoice::latestPaymentBooked() const
+{
+    if (!tables_.postsBalances() || shownIndex_ == 0) return 0;
+    // A booking carries the note it wrote on the invoice only when it was applied to this one.
+    return state_.gDatabase
+        ->scalar(QString("SELECT MAX([Payment Index]) FROM %1 WHERE [Chain Index] = ? AND Note IS NOT NULL")
+                     .arg(data::quoteName(InvoicePosting::paymentBookingsTable())),
+                 {shownIndex_})
+        .toLongLong();
+}
+
+QString frmInvoice::ChangedSinceText(const std::vector<app::SavedChange>& changes, bool unlocked)
+{
+    const bool paymentMoved = std::any_of(changes.begin(), changes.end(), [](const app::SavedChange& c) {
+        return c.kind == app::SavedChange::Kind::Field && c.column == "Payment";
+    });
+    bool applied = false;
+    if (paymentMoved) {
+        try {
+            applied = latestPaymentBooked() > paymentBookedAtEdit_;
+        } catch (const DbError&) {
+            // Safe: the changes are named all the same; only the payment goes unnamed as such.
+            applied = false;
+        }
+    }
+    // The payment pop-up applies a payment to an invoice no computer holds: on
+    // this workstation too, once Unlock All Records cleared the edit's lock,
+    // and nothing stored says on which workstation it was applied. So it is
+    // named as a payment applied, and no workstation is claimed.
+    if (!applied) return RecordScreen::ChangedSinceText(changes, unlocked);
+    return unlocked ? "This invoice's lock was cleared and a payment was applied to it since you began. What changed: "
+                    : "A payment was applied to this invoice since you began. What changed: ";
 }
 
 void frmInvoice::EditRefused() { itemsChanged_ = false; }
