@@ -790,6 +790,7 @@ SnapshotOf RecordScreen::SaveWrites() const
 void RecordScreen::dropSnapshot()
 {
     snapshot_.clear();
+    lastWritten_.clear();
     snapshotPending_ = false;
 }
 
@@ -799,6 +800,7 @@ void RecordScreen::takeSnapshot()
     if (!hasRows() || rs_->bof() || rs_->eof()) return;
     try {
         snapshot_ = EditSnapshot::read(*state_.gDatabase, SaveWrites());
+        lastWritten_ = snapshot_;
     } catch (const DbError&) {
         // Safe: the typing goes on; what the screen shows was just read, and
         // a part it could not read is read again before any save writes it
@@ -812,6 +814,7 @@ void RecordScreen::readPendingSnapshot()
 {
     if (!snapshotPending_) return;
     snapshot_ = EditSnapshot::read(*state_.gDatabase, SaveWrites());
+    lastWritten_ = snapshot_;
     snapshotPending_ = false;
 }
 
@@ -878,11 +881,16 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
         if (told.isEmpty() || c.kind != SavedChange::Kind::Field || !fieldControl(c.column)) rest.push_back(c);
     if (!rest.empty()) told << EditSnapshot::describe(rest);
     const QString parts = ShowPartsChangedElsewhere();
-    const QString since = lockWasCleared_ ? "This record was unlocked on another workstation and changed there since you began: "
-                                          : "This record was changed on another workstation since you began: ";
+    const QString since = ChangedSinceText(seen.changes, lockWasCleared_);
     state_.prompt->info(since + told.join("; ") +
                         ".\n\nNothing has been saved yet. What you typed is still on the screen, the other changes "
                         "beside it: check them and save again to keep yours, or Cancel to drop yours." + parts);
+}
+
+QString RecordScreen::ChangedSinceText(const std::vector<SavedChange>&, bool unlocked)
+{
+    return unlocked ? "This record was unlocked on another workstation and changed there since you began: "
+                    : "This record was changed on another workstation since you began: ";
 }
 
 bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::function<void(const DbError&)>& failed)
@@ -895,7 +903,9 @@ bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::f
             write();
             // This workstation's own write is what the next check starts from.
             if (snapshot_.taken()) snapshot_ = EditSnapshot::read(*state_.gDatabase, snapshot_.what());
+            const EditSnapshot written = snapshot_;
             tx.commit();
+            lastWritten_ = written;
         }
     } catch (const DbError& e) {
         // Nothing was written (one transaction): told, and the typing stays.
@@ -986,17 +996,18 @@ bool RecordScreen::amountTooLargeKeepingTyped()
 void RecordScreen::CancelRecord()
 {
     const Mode was = mode;
-    dropSnapshot();
     lockWasCleared_ = false;
     bool told = false;
     try {
         if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
+        // Its undoing is checked against what the edit last wrote (lastWritten), dropped after.
         AbandonChanges(was);
         if (was == Mode::Edit && hasRows() && !rs_->bof() && !rs_->eof()) state_.locks().releaseLock(table_, rs_->bookmark());
     } catch (const DbError&) {
         state_.prompt->error("Cannot Complete This Action");
         told = true;
     }
+    dropSnapshot();
     // The screen goes back to browsing whatever gave way above.
     try {
         AfterCancel(was);

@@ -351,6 +351,12 @@ protected:
     // change has been shown and told (or a failure of the file told).
     // A failure of the file is handed to `failed` (none given: told with its cause).
     bool checkedWrite(const std::function<void()>& write, const std::function<void(const data::DbError&)>& failed = {});
+    // What the record held when this edit began, or last wrote part of it
+    // through checkedWrite; not moved by a change the user was only told of.
+    // A write that undoes the edit's own writes (the invoice's Cancel putting
+    // its items back) is checked against it: whatever differs was written by
+    // someone else. Still there in AbandonChanges; not taken: nothing known.
+    const EditSnapshot& lastWritten() const { return lastWritten_; }
     // The row went elsewhere (deleted, or moved to the archive) while the user
     // changed it: said at once, the typing kept. Where the screen adds rows the
     // typing becomes a new record the next Save adds (the default: Add mode
@@ -360,6 +366,11 @@ protected:
     // its boxes (the invoice's items) shown as stored where the user changed
     // none of them. Returns what the user is to be told of them besides (none: nothing).
     virtual QString ShowPartsChangedElsewhere() { return {}; }
+    // How the check's message begins, before the changes it names: by default
+    // that another workstation changed the record (`unlocked`: after its lock
+    // was cleared). A screen whose record this workstation's own other windows
+    // also change (a payment applied to an invoice) says so where it can tell.
+    virtual QString ChangedSinceText(const std::vector<SavedChange>& changes, bool unlocked);
     // The row is gone: "Record has been deleted by another user." (or moved to the archive).
     static QString rowGoneText(bool archived);
     // A save that wrote nothing for a failure of the file (busy, a refused
@@ -683,6 +694,7 @@ private:
     static QString keptText();
     // The save's check (see SaveWrites): what the edit read, taken as it begins.
     EditSnapshot snapshot_;
+    EditSnapshot lastWritten_;   // see lastWritten()
     bool lockWasCleared_ = false;   // the edit's lock was taken back at this save
     bool snapshotPending_ = false;   // the edit's snapshot could not be read: the save's transaction reads it first
     void takeSnapshot();

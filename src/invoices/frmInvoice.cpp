@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace invoices {
@@ -407,6 +408,7 @@ void frmInvoice::AddOnEmptyTable()
 
 void frmInvoice::EditTaken()
 {
+    itemsWritten_ = false;
     try {
         undoRows_ = undo_.take(shownIndex_);
     } catch (const DbError& e) {
@@ -414,7 +416,48 @@ void frmInvoice::EditTaken()
         // is not there never costs the invoice its items.
         undoRows_ = std::numeric_limits<int>::max();
         tellFailure(e);
+        return;
     }
+    try {
+        paymentBookedAtEdit_ = latestPaymentBooked();
+    } catch (const DbError&) {
+        // Safe: only the wording of a later check's message rests on it, which then names no payment.
+        paymentBookedAtEdit_ = std::numeric_limits<qint64>::max();
+    }
+}
+
+qint64 frmInvoice::latestPaymentBooked() const
+{
+    if (!tables_.postsBalances() || shownIndex_ == 0) return 0;
+    // A booking carries the note it wrote on the invoice only when it was applied to this one.
+    return state_.gDatabase
+        ->scalar(QString("SELECT MAX([Payment Index]) FROM %1 WHERE [Chain Index] = ? AND Note IS NOT NULL")
+                     .arg(data::quoteName(InvoicePosting::paymentBookingsTable())),
+                 {shownIndex_})
+        .toLongLong();
+}
+
+QString frmInvoice::ChangedSinceText(const std::vector<app::SavedChange>& changes, bool unlocked)
+{
+    const bool paymentMoved = std::any_of(changes.begin(), changes.end(), [](const app::SavedChange& c) {
+        return c.kind == app::SavedChange::Kind::Field && c.column == "Payment";
+    });
+    bool applied = false;
+    if (paymentMoved) {
+        try {
+            applied = latestPaymentBooked() > paymentBookedAtEdit_;
+        } catch (const DbError&) {
+            // Safe: the changes are named all the same; only the payment goes unnamed as such.
+            applied = false;
+        }
+    }
+    // The payment pop-up applies a payment to an invoice no computer holds: on
+    // this workstation too, once Unlock All Records cleared the edit's lock,
+    // and nothing stored says on which workstation it was applied. So it is
+    // named as a payment applied, and no workstation is claimed.
+    if (!applied) return RecordScreen::ChangedSinceText(changes, unlocked);
+    return unlocked ? "This invoice's lock was cleared and a payment was applied to it since you began. What changed: "
+                    : "A payment was applied to this invoice since you began. What changed: ";
 }
 
 void frmInvoice::EditRefused() { itemsChanged_ = false; }
@@ -549,16 +592,13 @@ void frmInvoice::Unload()
     unloaded_ = true;
     // Text typed into an item cell and not yet committed is abandoned with the rest.
     dropItemEditor();
+    // The cancel put back what the edit's own writes changed (putItemsBack);
+    // no copy of the edit is left behind it.
     cancelPending();
+    itemsChanged_ = false;
     try {
-        if (itemsChanged_) {
-            itemsChanged_ = false;
-            if (shownIndex_) undo_.restore(shownIndex_, false, undoRows_);
-        } else if (shownIndex_) {
-            undo_.clear(shownIndex_);
-        }
+        if (shownIndex_) undo_.clear(shownIndex_);
     } catch (const DbError& e) {
-        // The restore is one transaction: the items stand as the edit left them.
         tellFailure(e);
     }
 }
@@ -711,6 +751,7 @@ void frmInvoice::KeepAsNew(const QString& told)
             // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
         }
         itemsChanged_ = false;
+        itemsWritten_ = false;
         mode = Mode::Add;
         showLockLabel(addCaption, 14);
         ShowEditButtons();
@@ -737,6 +778,7 @@ void frmInvoice::AfterSave(qint64 index)
         // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
     }
     itemsChanged_ = false;
+    itemsWritten_ = false;
     addedIndex_ = 0;
     countedInvoice_ = false;
     RecordScreen::AfterSave(index);
@@ -752,19 +794,86 @@ void frmInvoice::cmdCancel_Click()
 
 void frmInvoice::AbandonChanges(Mode was)
 {
-    const QVariant sel = shownIndex_ ? state_.locks().holder(tables_.invoices, shownIndex_) : QVariant();
-    // Items of an edit that lost its lock are another's now: they stay as they are.
-    if (data::isHeldByAnother(sel, state_.identity) || (was == Mode::Edit && sel.toString().isEmpty()))
-        itemsChanged_ = false;
     if (was == Mode::Add) {
         // Only the row this add stored (or the counting run's row) is ever
         // removed, and never while another workstation is editing it.
+        const QVariant sel = shownIndex_ ? state_.locks().holder(tables_.invoices, shownIndex_) : QVariant();
         if (addedIndex_ != 0 && addedIndex_ == shownIndex_ && !data::isHeldByAnother(sel, state_.identity))
             posting_.discardNew(addedIndex_);
-        itemsChanged_ = false;
-    } else if (was == Mode::Edit) {
-        if (itemsChanged_) undo_.restore(shownIndex_, false, undoRows_);
-        itemsChanged_ = false;
+    } else if (was == Mode::Edit && shownIndex_) {
+        // Whoever holds the lock now (this edit, nobody after Unlock All
+        // Records, another workstation since): the check decides.
+        putItemsBack();
+    }
+    itemsChanged_ = false;
+    itemsWritten_ = false;
+}
+
+// The items an edit wrote (the grid writes them before "+" and "-") go back,
+// at its Cancel, as the undo copy keeps them from the edit's start: under the
+// save's check, since Unlock All Records may have let another workstation
+// change and save the invoice meanwhile, whoever holds the lock now. Inside
+// the restore's transaction what is stored is compared with what this edit
+// last wrote (not with what the user was only told of: their Cancel gave no
+// word to write over it). Unchanged: put back, unasked. Items changed
+// elsewhere: named, and the user chooses between the items as the edit began
+// and those stored now; Yes is checked again against what they were told of.
+// Totals changed elsewhere (the invoice saved there, its totals and its
+// client's balance worked out from the items it held): those items stay and
+// the user is told, since earlier items put back under those totals would
+// leave the invoice's figures wrong. Either way no copy is left behind.
+void frmInvoice::putItemsBack()
+{
+    if (!itemsWritten_) {
+        // Nothing of the edit's own to put back: the items are as it found them, or as another left them.
+        undo_.clear(shownIndex_);
+        return;
+    }
+    data::Database& db = *state_.gDatabase;
+    app::EditSnapshot base = lastWritten();
+    for (;;) {
+        std::vector<app::SavedChange> items, totals;
+        {
+            data::Database::Transaction tx(db);
+            const app::EditSnapshot::Compared seen = base.compare(db);
+            if (seen.rowGone()) {
+                // Deleted or archived elsewhere with its items: nothing to put them back into.
+                undo_.clear(shownIndex_);
+                tx.commit();
+                return;
+            }
+            for (const app::SavedChange& c : seen.changes) {
+                using K = app::SavedChange::Kind;
+                if (c.kind == K::PartChanged || c.kind == K::PartAdded || c.kind == K::PartDeleted) items.push_back(c);
+                else if (c.kind == K::Field && (c.column == "SubTotal" || c.column == "Tax")) totals.push_back(c);
+            }
+            if (items.empty() && totals.empty()) {
+                // A copy short of what was taken is never put back: the items stay as they stand.
+                if (!undo_.restore(shownIndex_, false, undoRows_)) undo_.clear(shownIndex_);
+                tx.commit();
+                return;
+            }
+            base = seen.now;
+        }
+        // Asked with the file free: no question holds the other workstations' writes.
+        std::vector<app::SavedChange> named = items;
+        named.insert(named.end(), totals.begin(), totals.end());
+        const QString since =
+            "The items of this invoice were changed elsewhere since your edit last wrote them: " +
+            app::EditSnapshot::describe(named) + ".";
+        if (!totals.empty()) {
+            state_.prompt->info(since + "\n\nThe items stay as they were saved there: that save worked out the "
+                                        "invoice's totals from them, and the items as they were when you began would "
+                                        "not agree with those totals.");
+            undo_.clear(shownIndex_);
+            return;
+        }
+        if (!state_.prompt->confirm(since + "\n\nPut the items back as they were when you began, over that change?"
+                                            "\n\nYes puts them back; No leaves them as they were saved there.",
+                                    ui::kTitle)) {
+            undo_.clear(shownIndex_);
+            return;
+        }
     }
 }
 

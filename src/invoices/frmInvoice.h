@@ -149,8 +149,16 @@ protected:
     void KeepAsNew(const QString& told) override;
     // Items the user left alone show what the other workstation stored; typed ones stay, and are said to.
     QString ShowPartsChangedElsewhere() override;
+    // A payment applied to the invoice since the edit began is named as that:
+    // this workstation's own payment pop-up may have applied it.
+    QString ChangedSinceText(const std::vector<app::SavedChange>& changes, bool unlocked) override;
+    // The latest payment booked onto the invoice shown (0: none), read as its edit begins.
+    qint64 latestPaymentBooked() const;
     void AfterSave(qint64 index) override;
     void AbandonChanges(app::Mode was) override;
+    // An edit's Cancel (or close) puts back the items its own writes changed,
+    // from the undo copy, under the save's check: see putItemsBack in frmInvoice.cpp.
+    void putItemsBack();
     void AfterCancel(app::Mode was) override;
     app::Removal RemoveRecord() override;
     void closeEvent(QCloseEvent* e) override;
@@ -247,7 +255,9 @@ private:
     qint64 addedIndex_ = 0;       // the row this add stored (or the counting run's): the only row a cancel may discard
     bool countedInvoice_ = false; // the add is the counting run's invoice
     bool itemsChanged_ = false;
+    bool itemsWritten_ = false;   // this edit wrote the items (before "+" or "-"): a Cancel has them to put back
     int undoRows_ = 0;
+    qint64 paymentBookedAtEdit_ = 0;   // latestPaymentBooked() as the edit began
     bool refreshing_ = false;     // the timed re-read is showing the row
     grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate

@@ -203,7 +203,9 @@ bool frmInvoice::UpdateRecordset()
     // meanwhile are shown and told, never written over unseen. Nothing written
     // (a failure, or a change told): the grid keeps what was typed, and no row
     // is added or removed.
-    return checkedWrite([this] { posting_.writeItems(shownIndex_, gridLines(), clientIndex_); });
+    if (!checkedWrite([this] { posting_.writeItems(shownIndex_, gridLines(), clientIndex_); })) return false;
+    itemsWritten_ = true;   // a Cancel puts them back (putItemsBack)
+    return true;
 }
 
 void frmInvoice::cmdInsert_Click()
@@ -234,12 +236,13 @@ void frmInvoice::cmdInsert_Click()
     if (state_.settings)
         pct = data::tolerantDecimal(state_.settings->read(data::keys::kOptions, data::keys::kProgramSection, "TaxRate", "0"));
     // The new row is the edit's own: what the next check starts from.
-    checkedWrite([&] { posting_.addItem(shownIndex_, pct); }, [this](const DbError&) {
+    const bool added = checkedWrite([&] { posting_.addItem(shownIndex_, pct); }, [this](const DbError&) {
         // The new row is one insert, refused whole: nothing was added, so "+"
         // again adds the one row. It is not retried here, where a file that
         // refuses it would be asked again and again.
         state_.prompt->error("An error has been encountered. Please try again.");
     });
+    if (added) itemsWritten_ = true;
     UpdateGrid();
     if (const int n = items_->rowCount(); n > 0) {
         MSFlexGrid1->setCurrentIndex(items_->index(n - 1, kItemIdColumn));

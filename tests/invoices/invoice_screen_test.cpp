@@ -3,7 +3,9 @@
 #include "InvoiceFixture.h"
 #include "app/ScreenNames.h"
 #include "data/AmountLimit.h"
+#include "data/RecordLock.h"
 #include "invoices/frmInvoice.h"
+#include "payments/PaymentPosting.h"
 #include "platform/help/Help.h"
 #include "support/FailingStatements.h"
 #include "support/Pictures.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -562,6 +565,58 @@ TEST_F(InvoiceScreen, AnEditsCancelAfterUnlockAllRecordsStillPutsTheItemsBack)
     EXPECT_EQ(rows[0][0].toString(), "A1");
     EXPECT_EQ(invoices::storedMoney(rows[0][1]), cur("100"));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
+}
+
+// A payment this workstation's own payment pop-up applied to the invoice it
+// is editing (Unlock All Records cleared the edit's lock, so the pop-up was
+// let through) is named at the save as a payment applied, never as a change
+// "on another workstation"; another workstation's change is still named as one.
+TEST_F(InvoiceScreen, APaymentAppliedHereIsNamedAsAPaymentNotAnotherWorkstation)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* name;
+        bool payment;       // this workstation's pop-up applies a payment; else the other saves a comment
+        const char* begins; // how the save's message begins
+        const char* names;  // a change it names
+    };
+    const Case cases[] = {
+        {"a payment applied from this workstation", true,
+         "This invoice's lock was cleared and a payment was applied to it since you began. What changed: ",
+         "Payment is now \"$10.00\""},
+        {"a comment saved on another workstation", false,
+         "This record was unlocked on another workstation and changed there since you began: ",
+         "Comments is now \"from beta\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE Invoices SET [Select] = NULL");
+        auto s = open(*alpha);
+        ASSERT_EQ(s->shownIndex(), first);
+        s->txtCity->setFocus();
+        QTest::keyClicks(s->txtCity, "Leeds");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        data::RecordLocks::unlockAll(*alpha->state.gDatabase);
+        if (c.payment) {
+            payments::NewPayment p;
+            p.clientIndex = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+            p.invoiceIndex = first;
+            p.date = QDate(2024, 5, 1);
+            p.dateText = "5/1/2024";
+            p.amount = cur("10");
+            ASSERT_TRUE(payments::PaymentPosting(alpha->state.gDatabase, alpha->state.identity).apply(p).ok());
+        } else {
+            beta->state.gDatabase->execute("UPDATE Invoices SET Comment = 'from beta' WHERE [Index] = ?", {first});
+        }
+        alpha->prompt->clear();
+        s->cmdSave_Click();
+        const std::string told = alpha->prompt->lastText().toStdString();
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(told.rfind(c.begins, 0), 0u) << told;
+        EXPECT_NE(told.find(c.names), std::string::npos) << told;
+        if (c.payment) EXPECT_EQ(told.find("another workstation"), std::string::npos) << told;
+        s->cmdCancel_Click();
+    }
 }
 
 TEST_F(InvoiceScreen, Screenshot)

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -478,6 +479,148 @@ TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
             EXPECT_EQ(screen.mode, app::Mode::Browse) << a->prompt->lastText().toStdString();
             EXPECT_EQ(db.scalar("SELECT City FROM Invoices").toString(), "Leeds");
             EXPECT_EQ(db.scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A'").toLongLong(), 20000);
+        }
+    }
+}
+
+// An invoice edit's Cancel puts back the items the edit wrote (the grid
+// writes them before "+"), under the same check: a table of both invoice
+// screens × every kind of item change the other workstation makes after the
+// edit wrote × the lock held throughout, cleared by Unlock All Records, or
+// cleared and taken by the other since × the user's answer. Nothing changed
+// elsewhere: put back unasked. An item changed, added or deleted elsewhere:
+// named and asked; Yes puts back the items as the edit began, No leaves the
+// other's. The invoice saved elsewhere (its totals worked out from the items
+// it held): told, the items left as saved there. Never an undo copy left behind.
+TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    enum class Elsewhere { Nothing, ItemChanged, ItemAdded, ItemDeleted, SavedWithTotals };
+    enum class CancelLock { HeldThroughout, ClearedByUnlockAll, TakenByTheOther };
+    struct Case {
+        Elsewhere kind;
+        const char* name;
+        const char* named;       // what the Cancel names (none: nothing is said)
+        bool savedFirst = false;  // the user's Save met the change first, and told of it
+    };
+    const Case cases[] = {
+        {Elsewhere::Nothing, "nothing changed elsewhere", ""},
+        {Elsewhere::ItemChanged, "an item changed", "item 1's Unit Price changed from $5.00 to $2.00"},
+        // Told at the Save is no word to write over it at the Cancel.
+        {Elsewhere::ItemChanged, "an item changed, told at a Save first", "item 1's Unit Price changed from $5.00 to $2.00",
+         true},
+        {Elsewhere::ItemAdded, "an item added",
+         "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)"},
+        {Elsewhere::ItemDeleted, "an item deleted",
+         "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $5.00, Tx% 0) was deleted"},
+        {Elsewhere::SavedWithTotals, "the invoice saved with its items",
+         "item 1's Unit Price changed from $5.00 to $2.00; SubTotal changed from $1.00 to $2.00"},
+    };
+    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
+                            invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8();
+    for (const bool archive : {false, true}) {
+        const invoices::InvoiceTables tables = archive ? invoices::InvoiceTables::archive() : invoices::InvoiceTables::current();
+        const QString t = data::quoteName(tables.invoices), it = data::quoteName(tables.items);
+        for (const Case& c : cases) {
+            for (CancelLock lock : {CancelLock::HeldThroughout, CancelLock::ClearedByUnlockAll, CancelLock::TakenByTheOther}) {
+                // A Save while the other holds the invoice is refused before any check.
+                if (c.savedFirst && lock == CancelLock::TakenByTheOther) continue;
+                const bool asked = c.kind != Elsewhere::Nothing && c.kind != Elsewhere::SavedWithTotals;
+                for (const bool yes : asked ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
+                    SCOPED_TRACE(std::string(archive ? "Invoices Archive Entry" : "Invoices Entry") + " × " + c.name + " × " +
+                                 (lock == CancelLock::HeldThroughout       ? "lock held throughout"
+                                  : lock == CancelLock::ClearedByUnlockAll ? "lock cleared by Unlock All Records"
+                                                                           : "lock cleared and taken by the other") +
+                                 (asked ? (yes ? " × answered Yes" : " × answered No") : ""));
+                    TestEnv env;
+                    auto a = env.workstation("ALPHA", "1111");
+                    auto b = env.workstation("BETA", "2222");
+                    data::Database& db = *a->state.gDatabase;
+                    data::Database& other = *b->state.gDatabase;
+                    db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+                    db.execute(archive ? invArch.constData() : inv.constData());
+                    const qint64 row = db.lastInsertId();
+                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
+                                   .arg(it),
+                               {row});
+                    db.execute(QString("UPDATE %1 SET SubTotal = 10000, [Current Balance] = 10000").arg(t));
+                    const auto items = [&] {
+                        return db.scalar(QString("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), "
+                                                 "',') FROM (SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
+                                             .arg(it),
+                                         {row}).toString().toStdString();
+                    };
+                    const auto copies = [&] { return db.scalar("SELECT count(*) FROM InvoiceItemsTemp").toInt(); };
+
+                    invoices::frmInvoice screen(a->state, tables);
+                    screen.show();
+                    QCoreApplication::processEvents();
+                    // The user types a price into item 1 (the edit begins), then "+": the grid is written and a row added.
+                    auto* grid = screen.MSFlexGrid1;
+                    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 8), "5"));
+                    ASSERT_EQ(screen.mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
+                    screen.cmdInsert_Click();
+                    ASSERT_EQ(items(), "A:50000,:0") << a->prompt->texts().join("\n").toStdString();
+                    ASSERT_EQ(copies(), 1);
+
+                    if (lock != CancelLock::HeldThroughout) data::RecordLocks::unlockAll(other);
+                    if (lock == CancelLock::TakenByTheOther) ASSERT_TRUE(b->state.locks().takeLock(tables.invoices, row));
+                    switch (c.kind) {
+                    case Elsewhere::Nothing: break;
+                    case Elsewhere::ItemChanged:
+                        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Item ID] = 'A'").arg(it));
+                        break;
+                    case Elsewhere::ItemAdded:
+                        other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
+                                              "[Tx%], [Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
+                                          .arg(it),
+                                      {row});
+                        break;
+                    case Elsewhere::ItemDeleted:
+                        other.execute(QString("DELETE FROM %1 WHERE [Item ID] = 'A'").arg(it));
+                        break;
+                    case Elsewhere::SavedWithTotals:
+                        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000, [Total Cost] = 20000 WHERE [Item ID] = 'A'").arg(it));
+                        other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000").arg(t));
+                        break;
+                    }
+                    const std::string theirs = items();
+                    if (c.savedFirst) {
+                        a->prompt->clear();
+                        screen.cmdSave->click();
+                        ASSERT_EQ(screen.mode, app::Mode::Edit);
+                        ASSERT_NE(a->prompt->lastText().toStdString().find(c.named), std::string::npos)
+                            << a->prompt->lastText().toStdString();
+                        ASSERT_EQ(items(), theirs);
+                    }
+                    const QVariant holderBefore = db.scalar(QString("SELECT [Select] FROM %1").arg(t));
+
+                    a->prompt->clear();
+                    a->prompt->answers.push_back(yes ? ui::Answer::Yes : ui::Answer::No);
+                    screen.cmdCancel->click();
+                    const std::string told = a->prompt->texts().join("\n").toStdString();
+                    EXPECT_EQ(screen.mode, app::Mode::Browse);
+                    EXPECT_EQ(copies(), 0);   // no undo copy left behind, whatever was answered
+                    if (*c.named == 0) {
+                        EXPECT_EQ(told, "");
+                        EXPECT_EQ(items(), "A:10000");   // the items as the edit found them
+                    } else {
+                        EXPECT_EQ(a->prompt->shown.size(), 1u) << told;
+                        EXPECT_NE(told.find(c.named), std::string::npos) << told;
+                        if (!a->prompt->shown.empty())
+                            EXPECT_EQ(a->prompt->shown.front().buttons, asked ? ui::Buttons::YesNo : ui::Buttons::Ok) << told;
+                        EXPECT_EQ(items(), yes ? "A:10000" : theirs);
+                    }
+                    // The grid shows the items as they stand.
+                    const std::string now = items();
+                    EXPECT_EQ(screen.items().rows().size(), size_t(std::count(now.begin(), now.end(), ':')));
+                    // The lock: this edit's given back, another's left with it.
+                    const QVariant holder = db.scalar(QString("SELECT [Select] FROM %1").arg(t));
+                    if (lock == CancelLock::TakenByTheOther) EXPECT_EQ(holder, holderBefore);
+                    else EXPECT_TRUE(holder.toString().isEmpty()) << holder.toString().toStdString();
+                }
+            }
         }
     }
 }
