@@ -10,10 +10,19 @@
 #include <QStringList>
 #include <QTableView>
 #include <QTableWidget>
+#include <memory>
 
 namespace invoice_test {
 
 using data::Currency;
+
+// One workstation on a new file, with the invoice posting over its handle.
+struct OneWorkstation {
+    testing_support::TestEnv env;
+    std::unique_ptr<testing_support::TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+    data::Database& db = *ws->state.gDatabase;
+    invoices::InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+};
 
 inline Currency cur(const char* text) { return *Currency::parse(text); }
 inline QVariant m(const char* text) { return QVariant::fromValue(cur(text)); }

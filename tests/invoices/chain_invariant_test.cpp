@@ -21,7 +21,7 @@ namespace {
 
 const QStringList kClients = {"Acme", "Birch", "Cole"};
 
-class ChainRun {
+class ChainRun : public OneWorkstation {
 public:
     explicit ChainRun(unsigned seed) : rng(seed)
     {
@@ -29,10 +29,6 @@ public:
         for (auto it = opening.begin(); it != opening.end(); ++it) addClient(db, it->first, QVariant::fromValue(it->second));
     }
 
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    data::Database& db = *ws->state.gDatabase;
-    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
     // A second workstation on the same file.
     std::unique_ptr<TestEnv::Workstation> ws2 = env.workstation("BETA", "2222");
     InvoicePosting engine2{ws2->state.gDatabase, ws2->state.identity};

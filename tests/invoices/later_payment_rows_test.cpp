@@ -27,11 +27,7 @@ constexpr const char* kMine = "x1111";
 //   00002  108.3834 +  50.50   + 4.17 (8.25%) - 20.0001 = 143.0533
 //   00003  143.0533 +  12.3456                          = 155.3989
 //   00004  155.3989 +   7.00   + 0.58                   = 162.9789 = Acme's Balance
-struct Chain {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    data::Database& db = *ws->state.gDatabase;
-    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+struct Chain : OneWorkstation {
     payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
     Currency base;
     qint64 acme = 0, i1 = 0, b1 = 0, i2 = 0, i3 = 0, i4 = 0, item2 = 0;

@@ -14,11 +14,7 @@ using testing_support::TestEnv;
 
 namespace {
 
-struct ListCommands : testing::Test {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    data::Database& db = *ws->state.gDatabase;
-    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+struct ListCommands : testing::Test, OneWorkstation {
 
     // The client's invoices as a chain from `opening`; returns their Index in order.
     struct Seed {

@@ -27,11 +27,7 @@ namespace {
 constexpr const char* kMine = "x1111";
 
 // One copy of the small office file, built the same way on each call.
-struct Office {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    data::Database& db = *ws->state.gDatabase;
-    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
+struct Office : OneWorkstation {
     payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
     std::map<QString, Currency> running;
     std::vector<qint64> ticked;   // in the order they stand

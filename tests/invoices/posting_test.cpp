@@ -184,12 +184,8 @@ TEST(InvoiceNumbers, DigitFormatsAndYearParts)
     }
 }
 
-class Posting : public ::testing::Test {
+class Posting : public ::testing::Test, public OneWorkstation {
 protected:
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    data::Database& db = *ws->state.gDatabase;
-    InvoicePosting engine{ws->state.gDatabase, ws->state.identity};
 
     // A payment to invoice `inv` of client `client`, as the payment pop-up books it on 5/1/2024.
     static payments::NewPayment paymentOf(qint64 client, qint64 inv, const char* amount, bool updateBalance)
