@@ -59,19 +59,36 @@ using data::keys::kOptions;
 using data::keys::kProgramSection;
 
 // A panel of the status bar. Its text shows whole where it fits; where it
-// does not, the part given as the one that may be shortened (a folder) is
-// shortened in its middle, so that what follows it (a file's name) still
-// shows whole. The whole text is then the panel's tip.
+// does not, the file's path given as the part that may be shortened gives way
+// in its middle, its folder first and then its name, so that the rest of the
+// text (what the line says of the file) still shows whole. Only where even
+// the path cut down to an ellipsis leaves too little room does the end of the
+// text give way. The whole text is then the panel's tip.
+//
+// The panel that takes the room the others leave asks for none: a label asks
+// for its whole text by default, and a long path then squeezed the other
+// panels, or widened the window, instead of being shortened. The others keep
+// their designed width where the window has room, and at least their text.
 class StatusPanel : public QLabel {
 public:
-    using QLabel::QLabel;
+    StatusPanel(QWidget* parent, int designedWidth, bool takesTheRest)
+        : QLabel(parent), designed_(designedWidth), takesTheRest_(takesTheRest)
+    {
+    }
     void setWholeText(const QString& text, const QString& shortenable)
     {
         whole_ = text;
-        shortenable_ = text.contains(shortenable) ? shortenable : QString();
+        path_ = text.contains(shortenable) ? shortenable : QString();
+        updateGeometry();
         fit();
     }
     const QString& wholeText() const { return whole_; }
+
+    QSize sizeHint() const override { return {std::max(designed_, needs(whole_)), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {takesTheRest_ ? needs(QString(kEllipsis)) : needs(whole_), QLabel::minimumSizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
@@ -81,29 +98,43 @@ protected:
     }
 
 private:
+    static constexpr QChar kEllipsis{0x2026};
+
+    // The panel's width that shows `text` whole: the text, the frame and the margins.
+    int needs(const QString& text) const
+    {
+        return QFontMetrics(font()).horizontalAdvance(text) + width() - contentsRect().width() + 2 * margin();
+    }
+
     void fit()
     {
         const QFontMetrics fm(font());
         const int room = contentsRect().width() - 2 * margin();
         QString shown = whole_;
-        if (!shortenable_.isEmpty() && fm.horizontalAdvance(whole_) > room) {
-            const qsizetype at = whole_.indexOf(shortenable_);
-            const QString before = whole_.left(at), after = whole_.mid(at + shortenable_.size());
-            const QString ellipsis(QChar(0x2026));
-            const int left = room - fm.horizontalAdvance(before + after);
-            const QString part = fm.horizontalAdvance(ellipsis) < left
-                                     ? fm.elidedText(shortenable_, Qt::ElideMiddle, left)
-                                     : ellipsis;
-            // Where even the whole folder shortened leaves too little room,
-            // the end of the text gives way, and says so.
-            shown = fm.elidedText(before + part + after, Qt::ElideRight, room);
+        if (!path_.isEmpty() && fm.horizontalAdvance(whole_) > room) {
+            const qsizetype at = whole_.indexOf(path_);
+            const QString before = whole_.left(at), after = whole_.mid(at + path_.size());
+            const qsizetype cut = std::max({qsizetype(0), path_.lastIndexOf('/'), path_.lastIndexOf('\\')});
+            // `part` shortened in its middle into the room that `kept` and the
+            // rest of the text leave; null where not even the ellipsis fits.
+            const auto shortened = [&](const QString& part, const QString& kept) {
+                const int left = room - fm.horizontalAdvance(before + kept + after);
+                return left < fm.horizontalAdvance(kEllipsis) ? QString()
+                                                              : fm.elidedText(part, Qt::ElideMiddle, left) + kept;
+            };
+            QString path = shortened(path_.left(cut), path_.mid(cut));
+            if (path.isNull()) path = shortened(path_, {});
+            shown = before + (path.isNull() ? QString(kEllipsis) : path) + after;
         }
+        shown = fm.elidedText(shown, Qt::ElideRight, room);
         if (shown != text()) QLabel::setText(shown);
         setToolTip(shown == whole_ ? QString() : whole_);
     }
 
     QString whole_;
-    QString shortenable_;
+    QString path_;
+    int designed_;
+    bool takesTheRest_;
 };
 
 // Whether the focus is in the screen in front, other than `chosen`: a box
@@ -433,18 +464,24 @@ void MainMDI::buildStatusBar()
     bar->setSizeGripEnabled(true);
     const int widths[3] = {7339, 1500, 3001};
     for (int i = 0; i < 3; ++i) {
-        auto* l = new StatusPanel(bar);
-        l->setObjectName(QString("StatusBar1Panel%1").arg(i + 1));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
         // The first panel takes the room the other two leave. Its own width
         // and theirs, with the bar's margins and its size grip, are more than
         // a window of the first size has: held to it, the first panel ran on
         // under the second, which hid the end of its text.
-        l->setMinimumWidth(i == 0 ? 0 : twipsToPixels(widths[i]));
-        l->setContentsMargins(4, 0, 4, 0);
+        auto* l = new StatusPanel(bar, i == 0 ? 0 : twipsToPixels(widths[i]), i == 0);
+        l->setObjectName(QString("StatusBar1Panel%1").arg(i + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        // The room beside the frame is these margins: a framed label would
+        // indent its text by half an "x" more, and cut its end by as much.
+        l->setContentsMargins(l->frameWidth() + 4, 0, l->frameWidth() + 4, 0);
+        l->setIndent(0);
         panels_[i] = l;
-        bar->addPermanentWidget(l, i == 0 ? 1 : 0);
+        // Expanding rather than stretched: a stretched panel asks the layout
+        // for no more than its minimum, so the others never gave up the room
+        // beyond their text that its shortened path needed.
+        if (i == 0) l->setSizePolicy(QSizePolicy::Expanding, l->sizePolicy().verticalPolicy());
+        bar->addPermanentWidget(l, 0);
     }
     bar->setFixedHeight(std::max(twipsToPixels(255) + 6, bar->sizeHint().height()));
 }
