@@ -77,8 +77,10 @@ public:
     }
     void setWholeText(const QString& text, const QString& shortenable)
     {
+        const QString path = text.contains(shortenable) ? shortenable : QString();
+        if (text == whole_ && path == path_) return;   // the date's panel is set again at every tick
         whole_ = text;
-        path_ = text.contains(shortenable) ? shortenable : QString();
+        path_ = path;
         updateGeometry();
         fit();
     }
