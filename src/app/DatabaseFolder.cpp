@@ -40,16 +40,16 @@ DatabaseFolder chooseDatabaseFolder(const QString& programFolder, bool programFo
     // share, is not the one in use.
     const QString inUse = "In use: your own database " + QDir::toNativeSeparators(database)
                           + " (the program folder cannot be written)";
-    const QString inUseFolder = QDir::toNativeSeparators(database.chopped(kDatabaseName.size() + 1));
+    const QString inUsePath = QDir::toNativeSeparators(database);
     // Told when the database there is made: afterwards it is the user's own.
-    if (QFileInfo::exists(database)) return {dataFolder, {}, inUse, inUseFolder};
+    if (QFileInfo::exists(database)) return {dataFolder, {}, inUse, inUsePath};
     return {dataFolder, "Dictalyne cannot write in its program folder\n" + shown
                             + "\nand there is no database there, so it keeps its database in your own data folder:\n"
                             + QDir::toNativeSeparators(database)
                             + "\n\nA new, empty database is made there now. Other users of this computer and other "
                               "workstations do not share it: to share one database, start Dictalyne from a folder "
                               "every user can write to.",
-            inUse, inUseFolder};
+            inUse, inUsePath};
 }
 
 bool canWriteIn(const QString& folder)

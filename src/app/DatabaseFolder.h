@@ -16,8 +16,8 @@ struct DatabaseFolder {
     // than its program folder's, naming it; empty for the program folder's.
     QString inUse;
     // The part of `inUse` that may be shortened where it is shown too
-    // narrow: the folder, never the file's name.
-    QString inUseFolder;
+    // narrow: the file's path, never what is said of it.
+    QString inUsePath;
 };
 
 // `programFolderWritable` is asked of the folder by `canWriteIn` in the

@@ -87,4 +87,18 @@ private:
 // `withCause`.
 QString busyOrFailureText(const data::DbError& e, const QString& ownText, bool withCause = true);
 
+// Whether a statement run since it was made failed for the busy file. A
+// command whose book turns a failure into an outcome (a posting's Failed, a
+// row's reason) no longer holds the error: made before the book runs, this
+// tells the busy file in place of the command's own failure text.
+class FileBusyMet {
+public:
+    bool met() const { return data::Database::busyFailures() != before_; }
+    // The busy file's words alone where it was met, else `ownText`.
+    QString failureText(const QString& ownText) const { return met() ? data::fileBusyText() : ownText; }
+
+private:
+    const int before_ = data::Database::busyFailures();
+};
+
 } // namespace app

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,19 +60,41 @@ using data::keys::kOptions;
 using data::keys::kProgramSection;
 
 // A panel of the status bar. Its text shows whole where it fits; where it
-// does not, the part given as the one that may be shortened (a folder) is
-// shortened in its middle, so that what follows it (a file's name) still
-// shows whole. The whole text is then the panel's tip.
+// does not, the file's path given as the part that may be shortened gives way
+// in its middle, its folder first and then its name, so that the rest of the
+// text (what the line says of the file) still shows whole. Only where even
+// the path cut down to an ellipsis leaves too little room does the end of the
+// text give way. The whole text is then the panel's tip.
+//
+// The panel that takes the room the others leave asks for no least width: a
+// label asks for its whole text, and a long path then squeezed the other
+// panels, or widened the window, instead of being shortened. The others ask
+// for their designed width and at least their text (StatusPanelsLayout).
 class StatusPanel : public QLabel {
 public:
-    using QLabel::QLabel;
+    StatusPanel(QWidget* parent, int designedWidth, bool takesTheRest)
+        : QLabel(parent), designed_(designedWidth), takesTheRest_(takesTheRest)
+    {
+    }
     void setWholeText(const QString& text, const QString& shortenable)
     {
+        const QString path = text.contains(shortenable) ? shortenable : QString();
+        if (text == whole_ && path == path_) return;   // the date's panel is set again at every tick
         whole_ = text;
-        shortenable_ = text.contains(shortenable) ? shortenable : QString();
+        path_ = path;
+        updateGeometry();
+        // The panels take their new widths now, not at the next pass of the
+        // event loop: a text drawn at once (a long step's) shows at its width.
+        if (QLayout* panels = parentWidget() ? parentWidget()->layout() : nullptr) panels->activate();
         fit();
     }
     const QString& wholeText() const { return whole_; }
+
+    QSize sizeHint() const override { return {std::max(designed_, needs(whole_)), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {takesTheRest_ ? needs(QString(kEllipsis)) : needs(whole_), QLabel::minimumSizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
@@ -81,29 +104,119 @@ protected:
     }
 
 private:
+    static constexpr QChar kEllipsis{0x2026};
+
+    // The panel's width that shows `text` whole: the text, the frame and the margins.
+    int needs(const QString& text) const
+    {
+        return QFontMetrics(font()).horizontalAdvance(text) + width() - contentsRect().width() + 2 * margin();
+    }
+
     void fit()
     {
         const QFontMetrics fm(font());
         const int room = contentsRect().width() - 2 * margin();
         QString shown = whole_;
-        if (!shortenable_.isEmpty() && fm.horizontalAdvance(whole_) > room) {
-            const qsizetype at = whole_.indexOf(shortenable_);
-            const QString before = whole_.left(at), after = whole_.mid(at + shortenable_.size());
-            const QString ellipsis(QChar(0x2026));
-            const int left = room - fm.horizontalAdvance(before + after);
-            const QString part = fm.horizontalAdvance(ellipsis) < left
-                                     ? fm.elidedText(shortenable_, Qt::ElideMiddle, left)
-                                     : ellipsis;
-            // Where even the whole folder shortened leaves too little room,
-            // the end of the text gives way, and says so.
-            shown = fm.elidedText(before + part + after, Qt::ElideRight, room);
+        if (!path_.isEmpty() && fm.horizontalAdvance(whole_) > room) {
+            const qsizetype at = whole_.indexOf(path_);
+            const QString before = whole_.left(at), after = whole_.mid(at + path_.size());
+            const qsizetype cut = std::max({qsizetype(0), path_.lastIndexOf('/'), path_.lastIndexOf('\\')});
+            // The line with `part` shortened in its middle into the room that
+            // `kept` and the rest of the text leave; null where not even the
+            // ellipsis fits. Measured together the parts can be a little
+            // wider than apart: the part gives up the difference.
+            const auto shortened = [&](const QString& part, const QString& kept) {
+                for (int left = room - fm.horizontalAdvance(before + kept + after);
+                     left >= fm.horizontalAdvance(kEllipsis);) {
+                    const QString line = before + fm.elidedText(part, Qt::ElideMiddle, left) + kept + after;
+                    const int over = fm.horizontalAdvance(line) - room;
+                    if (over <= 0) return line;
+                    left -= over;
+                }
+                return QString();
+            };
+            shown = shortened(path_.left(cut), path_.mid(cut));
+            if (shown.isNull()) shown = shortened(path_, {});
+            if (shown.isNull()) shown = before + kEllipsis + after;
         }
+        // Measured as drawn: the eliding measures a little differently, and
+        // would cut a line that fits.
+        if (fm.horizontalAdvance(shown) > room) shown = fm.elidedText(shown, Qt::ElideRight, room);
         if (shown != text()) QLabel::setText(shown);
         setToolTip(shown == whole_ ? QString() : whole_);
     }
 
     QString whole_;
-    QString shortenable_;
+    QString path_;
+    int designed_;
+    bool takesTheRest_;
+};
+
+// The status bar's panels side by side. The second and third have their
+// designed widths where the window has room for them beside the first
+// panel's whole text; where it has not, they give way down to their own text
+// first, and only then is the first panel's text shortened (a box layout
+// shares the shortfall among all three, and cut the first panel's reason for
+// room the others had to spare).
+class StatusPanelsLayout : public QLayout {
+public:
+    using QLayout::QLayout;
+    ~StatusPanelsLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    QSize sizeHint() const override { return total(&QLayoutItem::sizeHint); }
+    QSize minimumSize() const override { return total(&QLayoutItem::minimumSize); }
+
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        if (items_.isEmpty()) return;
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const int room = area.width() - spacing() * int(items_.size() - 1);
+        // What the others may give up, beyond their own text, to the first panel's text.
+        int designed = 0, spare = 0;
+        for (qsizetype i = 1; i < items_.size(); ++i) {
+            designed += items_[i]->sizeHint().width();
+            spare += items_[i]->sizeHint().width() - items_[i]->minimumSize().width();
+        }
+        const int wanted = items_[0]->sizeHint().width() + designed - room;
+        const int given = std::clamp(wanted, 0, spare);
+        int x = area.left(), givenSoFar = 0, spareSoFar = 0;
+        QList<int> widths{0};
+        for (qsizetype i = 1; i < items_.size(); ++i) {
+            // Each gives up its share of what is given, in proportion to what it can spare.
+            const int canSpare = items_[i]->sizeHint().width() - items_[i]->minimumSize().width();
+            spareSoFar += canSpare;
+            const int upTo = spare > 0 ? int(qint64(given) * spareSoFar / spare) : 0;
+            widths << items_[i]->sizeHint().width() - (upTo - givenSoFar);
+            givenSoFar = upTo;
+        }
+        widths[0] = std::max(items_[0]->minimumSize().width(), room - (designed - given));
+        for (qsizetype i = 0; i < items_.size(); ++i) {
+            items_[i]->setGeometry(QRect(x, area.top(), widths[i], area.height()));
+            x += widths[i] + spacing();
+        }
+    }
+
+private:
+    QSize total(QSize (QLayoutItem::*size)() const) const
+    {
+        QSize sum(spacing() * int(std::max<qsizetype>(0, items_.size() - 1)), 0);
+        for (QLayoutItem* item : items_) {
+            const QSize s = (item->*size)();
+            sum = QSize(sum.width() + s.width(), std::max(sum.height(), s.height()));
+        }
+        const QMargins m = contentsMargins();
+        return sum.grownBy(m);
+    }
+
+    QList<QLayoutItem*> items_;
 };
 
 // Whether the focus is in the screen in front, other than `chosen`: a box
@@ -431,21 +544,29 @@ void MainMDI::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(true);
+    // The panels share the bar's room by their own rule (StatusPanelsLayout).
+    auto* holder = new QWidget(bar);
+    auto* panels = new StatusPanelsLayout(holder);
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->setSpacing(6);
     const int widths[3] = {7339, 1500, 3001};
     for (int i = 0; i < 3; ++i) {
-        auto* l = new StatusPanel(bar);
-        l->setObjectName(QString("StatusBar1Panel%1").arg(i + 1));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
         // The first panel takes the room the other two leave. Its own width
         // and theirs, with the bar's margins and its size grip, are more than
         // a window of the first size has: held to it, the first panel ran on
         // under the second, which hid the end of its text.
-        l->setMinimumWidth(i == 0 ? 0 : twipsToPixels(widths[i]));
-        l->setContentsMargins(4, 0, 4, 0);
+        auto* l = new StatusPanel(holder, i == 0 ? 0 : twipsToPixels(widths[i]), i == 0);
+        l->setObjectName(QString("StatusBar1Panel%1").arg(i + 1));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        // The room beside the frame is these margins: a framed label would
+        // indent its text by half an "x" more, and cut its end by as much.
+        l->setContentsMargins(l->frameWidth() + 4, 0, l->frameWidth() + 4, 0);
+        l->setIndent(0);
         panels_[i] = l;
-        bar->addPermanentWidget(l, i == 0 ? 1 : 0);
+        panels->addWidget(l);
     }
+    bar->addPermanentWidget(holder, 1);
     bar->setFixedHeight(std::max(twipsToPixels(255) + 6, bar->sizeHint().height()));
 }
 

@@ -137,8 +137,9 @@ public:
 
     // --- status bar (panels 1 to 3) ---
     void showStatusMessage(const QString& text);     // panel 1, redrawn at once
-    // `shortenable`, a part of `text` (a folder), is shortened in its middle
-    // where the panel is too narrow for the whole text; the rest stays whole.
+    // `shortenable`, a part of `text` (a file's path), is shortened in its
+    // middle where the panel is too narrow for the whole text, its folder
+    // first; the rest stays whole.
     void setStatusPanel(int panel, const QString& text, const QString& shortenable = QString());
     QString statusPanel(int panel) const;   // the whole text
     QString todaysDateText() const;

@@ -1,6 +1,7 @@
 #include "app/RecordScreen.h"
 
 #include "app/Application.h"
+#include "app/FileBusyWait.h"
 #include "app/ReportPicker.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
@@ -197,7 +198,14 @@ void RecordScreen::openScreen(const QString& name)
 bool RecordScreen::refuseHeldRow()
 {
     QString holder;
-    if (!shownRowHeldByAnother(&holder)) return false;
+    try {
+        if (!shownRowHeldByAnother(&holder)) return false;
+    } catch (const DbError& e) {
+        // Who holds the row is not known (the file busy, or unreadable): the
+        // command is not begun, and the user is told why, once.
+        state_.prompt->error(busyOrFailureText(e, Application::kFailureText));
+        return true;
+    }
     state_.prompt->info(data::lockedByText(holder));
     return true;
 }
@@ -214,6 +222,7 @@ bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const 
     }
     following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
     ArchiveMove r;
+    const FileBusyMet busy;
     {
         ui::Hourglass wait;
         r = move();
@@ -225,7 +234,7 @@ bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const 
     case ArchiveMove::Outcome::RowGone: state_.prompt->info(rowGone); return true;   // gone from here too
     case ArchiveMove::Outcome::Failed: break;
     }
-    state_.prompt->error("An error has been encountered, please try again");
+    state_.prompt->error(busy.failureText("An error has been encountered, please try again"));
     return false;
 }
 

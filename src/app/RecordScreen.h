@@ -238,7 +238,8 @@ public:
     // The row's holder and whether another holds it (a screen that keeps
     // its own shown row, apart from the recordset's place, asks about that).
     virtual bool shownRowHeldByAnother(QString* holder = nullptr) const;
-    // When another holds the shown row the user is told who, and true is returned.
+    // When another holds the shown row the user is told who, and true is
+    // returned; as when who holds it cannot be read (told why).
     bool refuseHeldRow();
     // Typing into a cell editor of the grid counts as typing into a field:
     // the first character that changes a cell calls CellTyped (which starts

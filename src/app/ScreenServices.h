@@ -121,8 +121,8 @@ public:
     virtual QString takeDatabaseBack() = 0;
 
     // Panel 1 to 3 of the status bar, redrawn at once. `shortenable`, a part
-    // of `text` (a folder), is shortened in its middle where the panel is too
-    // narrow, so that a file's name and what follows it show whole.
+    // of `text` (a file's path), is shortened in its middle where the panel is
+    // too narrow, its folder first, so that what follows it shows whole.
     virtual void setStatusText(int panel, const QString& text, const QString& shortenable = {}) = 0;
     virtual std::unique_ptr<ProgressBox> showProgress(ProgressFor what = ProgressFor::Printing) = 0;
     // The printer for a printout: the default printer, or where none is

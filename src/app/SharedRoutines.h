@@ -36,8 +36,8 @@ QString boxCaption(const QWidget* w);
 void tellWhatIsCut(AppState& state, QLineEdit* box);
 
 // Writes the text into the first panel of the main window's status bar and
-// redraws it at once; `shortenable`, a part of it (a folder), gives way first
-// where the panel is too narrow. Does nothing while there is no main window.
+// redraws it at once; `shortenable`, a part of it (a file's path), gives way
+// first where the panel is too narrow. Does nothing while there is no main window.
 void ShowStatusMessage(AppState& state, const QString& text, const QString& shortenable = {});
 // Shows a help page through the program's services, or tells the user it
 // could not be shown. Returns whether it was shown.

@@ -1,5 +1,6 @@
 #include "expenditures/GridExpenditures.h"
 
+#include "app/FileBusyWait.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "expenditures/ExpenditureLists.h"
@@ -105,13 +106,14 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
     std::vector<qint64> ticked;
     try {
         ticked = posting.markedRows();
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
         // Without the ticked rows nothing is touched: never the list's rows in their place.
-        state().prompt->error(t.queryFailed, kErrorTitle);
+        state().prompt->error(app::busyOrFailureText(e, t.queryFailed, false), kErrorTitle);
         return;
     }
     if (!goAheadWithTicked(!ticked.empty(), t.noneTicked, t.question, t.questionTitle)) return;
     BatchResult r;
+    const app::FileBusyMet busy;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         posting.onRowGone = countDown();
@@ -123,7 +125,9 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
     engine().ticksHandled(!skipped.empty());
     engine().rerun();
     view().showQueryResult(false);
-    if (r.queryFailed) state().prompt->error(t.queryFailed, kErrorTitle);
+    if (r.queryFailed) state().prompt->error(busy.failureText(t.queryFailed), kErrorTitle);
+    // Nothing went for the busy file: said once, not as every ticked row's reason.
+    else if (busy.met() && r.done() == 0) state().prompt->error(data::fileBusyText(), kErrorTitle);
     else if (!skipped.empty()) state().prompt->info(skippedRowsText(t.skippedHeading, skipped));
 }
 

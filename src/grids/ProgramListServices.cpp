@@ -53,9 +53,10 @@ void ProgramListServices::exportList(const ExportRequest& r)
                                                                r.sheetName, r.firstColumn, r.query, r.params, options);
     // The workbook's name shows whole beside the other panels; its folder
     // gives way in its middle where the panel is too narrow.
-    if (done.ok)
-        app::ShowStatusMessage(state_, "Spreadsheet saved as " + QDir::toNativeSeparators(done.path),
-                               QDir::toNativeSeparators(QFileInfo(done.path).path()));
+    if (done.ok) {
+        const QString path = QDir::toNativeSeparators(done.path);
+        app::ShowStatusMessage(state_, "Spreadsheet saved as " + path, path);
+    }
     // The earlier workbook's line would read as this export's outcome.
     else if (!done.cancelled) app::ShowStatusMessage(state_, QString());
 }

@@ -1,5 +1,6 @@
 #include "invoices/GridInvoice.h"
 
+#include "app/FileBusyWait.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "grids/GridScreens.h"
@@ -252,13 +253,15 @@ void GridInvoice::onTicked(const Texts& t, int target, const std::function<Ticke
                                .arg(data::quoteName(acting.definition().table)),
                            {state().rowMark()})
                   .isValid();
-    } catch (const data::DbError&) {
+    } catch (const data::DbError& e) {
         // Without the ticked rows nothing is touched: never the list's rows in their place.
-        state().prompt->error("An error has been encountered, please try again", kErrorTitle);
+        state().prompt->error(app::busyOrFailureText(e, "An error has been encountered, please try again", false),
+                              kErrorTitle);
         return;
     }
     if (!goAheadWithTicked(any, t.noneTicked, t.question, t.questionTitle, &acting)) return;
     TickedResult r;
+    const app::FileBusyMet busy;
     {
         ui::Hourglass h;
         InvoicePosting posting(state().gDatabase, state().identity, config_.tables);
@@ -273,7 +276,8 @@ void GridInvoice::onTicked(const Texts& t, int target, const std::function<Ticke
     view().showQueryResult(false);
     // A balance the command would carry past the largest amount: said in those words.
     if (r.failed)
-        state().prompt->error(r.tooLarge ? r.error : QString("An error has been encountered, please try again"), kErrorTitle);
+        state().prompt->error(r.tooLarge ? r.error : busy.failureText("An error has been encountered, please try again"),
+                              kErrorTitle);
     else if (!r.refused.empty()) state().prompt->info(refusalText(t.refusedHeading, r.refused));
 }
 

@@ -1,6 +1,7 @@
 #include "payments/GridPayment.h"
 
 #include "app/Application.h"
+#include "app/FileBusyWait.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "data/Catalogue.h"
@@ -88,7 +89,7 @@ GridPayment::GridPayment(PaymentList which, app::AppState& state, grids::ListSer
     goesTo("Go &To Client Record", "Show the payment's client on the Main Screen");
 }
 
-void GridPayment::reportRefusal(const PaymentResult& r)
+void GridPayment::reportRefusal(const PaymentResult& r, const app::FileBusyMet& busy)
 {
     switch (r.outcome) {
     case Outcome::Done:
@@ -99,7 +100,7 @@ void GridPayment::reportRefusal(const PaymentResult& r)
         return;
     default:
         // A balance the delete would carry past the largest amount: said in those words.
-        state().prompt->error(r.tooLarge ? r.error : QString("An error has been encountered, please try again"));
+        state().prompt->error(r.tooLarge ? r.error : busy.failureText("An error has been encountered, please try again"));
         return;
     }
 }
@@ -121,9 +122,10 @@ void GridPayment::onMarked(const QString& noun, const QString& verb, const QStri
                        "Dictalyne Record " + checkWord + " Check", [this, op](const std::vector<data::Row>&) {
                            const ui::Hourglass h;
                            PaymentPosting posting(state().gDatabase, state().identity);
+                           const app::FileBusyMet busy;
                            const PaymentResult r = op(posting);
                            tellOpenScreens(app::Change::Payments, r.ok() ? r.rows : 0);
-                           reportRefusal(r);
+                           reportRefusal(r, busy);
                            if (r.ok() && !r.notesLeft.isEmpty()) state().prompt->info(notesLeftText(r.notesLeft));
                        }});
     view().showQueryResult(false);

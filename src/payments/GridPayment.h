@@ -10,7 +10,7 @@
 
 #include "app/GoTo.h"
 
-namespace app { class MainMDI; }
+namespace app { class FileBusyMet; class MainMDI; }
 namespace output { class OutputServices; }
 
 namespace payments {
@@ -44,8 +44,9 @@ private:
     // The delete or the archive move of the ticked rows, with its messages.
     void onMarked(const QString& noun, const QString& verb, const QString& checkWord,
                   const std::function<PaymentResult(PaymentPosting&)>& op);
-    // The message for a delete or archive move that wrote nothing.
-    void reportRefusal(const PaymentResult& r);
+    // The message for a delete or archive move that wrote nothing; `busy`,
+    // made before it ran, tells whether the busy file was the cause.
+    void reportRefusal(const PaymentResult& r, const app::FileBusyMet& busy);
     // What a delete tells of the notes it left on their invoices.
     static QString notesLeftText(const QStringList& notes);
     // The archived list's delete: the ticked rows alone, no balance.

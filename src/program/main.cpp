@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     app::MainMDI mainWindow(state);
     app::registerProgramScreens(mainWindow);
     if (!mainWindow.Load()) return 1;
-    if (!where.inUse.isEmpty()) mainWindow.setStatusPanel(1, where.inUse, where.inUseFolder);
+    if (!where.inUse.isEmpty()) mainWindow.setStatusPanel(1, where.inUse, where.inUsePath);
     mainWindow.show();
     const int rc = application.exec();
     settings.sync();

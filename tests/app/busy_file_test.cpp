@@ -4,11 +4,17 @@
 // does), and the command then tells the busy file once, in the user's words,
 // with nothing done by half and the typing kept. A key that would start an
 // edit is refused and leaves no text in its box.
+#include "../invoices/InvoiceFixture.h"
 #include "app/MainMDI.h"
 #include "calendar/frmCalendar.h"
 #include "clients/MySettingsTab.h"
 #include "clients/frmMainScreen.h"
+#include "expenditures/GridExpenditures.h"
+#include "expenditures/frmExpenditures.h"
 #include "grids/GridClients.h"
+#include "invoices/GridInvoice.h"
+#include "invoices/frmInvoice.h"
+#include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
 #include "support/BusyFile.h"
 #include "support/TestEnv.h"
@@ -75,10 +81,13 @@ struct Program {
             if (s.kind == "message" && s.buttons == ui::Buttons::Ok) out << s.text;
         return out;
     }
-    int ticked() { return db().scalar("SELECT count(*) FROM Clients WHERE [Select] = 'x1111'").toInt(); }
-    void clickMark(int gridRow)
+    int ticked(const QString& table = "Clients")
     {
-        QTableWidget* g = list->MSFlexGrid1;
+        return db().scalar("SELECT count(*) FROM " + table + " WHERE [Select] = 'x1111'").toInt();
+    }
+    void clickMark(int gridRow, grids::ListBrowser* on = nullptr)
+    {
+        QTableWidget* g = (on ? on : list)->MSFlexGrid1;
         const QRect r = g->visualRect(g->model()->index(gridRow - 1, 0));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -91,6 +100,99 @@ struct Case {
     std::function<void(Program&)> act;      // with the file held
     std::function<void(Program&)> nothingHalf;   // with the file free again
 };
+
+// What an archive moves, two of each: invoices of Client 1 with their items
+// and their payment rows, expenditures, and payments of their own.
+void addArchivable(data::Database& db)
+{
+    using invoice_test::m;
+    const qint64 first = invoice_test::insertInvoice(db, "A-1", "Client 1", m("0"), m("100"), m("0"), m("0"), m("100"));
+    invoice_test::insertItem(db, first, "I1", "100", "0");
+    const qint64 second =
+        invoice_test::insertInvoice(db, "A-2", "Client 1", m("100"), m("50"), m("0"), m("0"), m("150"), "2024-03-05");
+    invoice_test::insertItem(db, second, "I2", "50", "0");
+    for (const char* date : {"2024-03-02", "2024-03-06"})
+        db.execute("INSERT INTO Payments ([Client Name], [Date], Payment, Balance) VALUES ('Client 1', ?, ?, ?)",
+                   {date, m("40"), m("60")});
+    for (const char* description : {"Paper", "Ink"})
+        db.execute("INSERT INTO Expenditures (Category, [Date], Description, Cost, Posted) "
+                   "VALUES ('Supplies', '2024-05-01', ?, ?, 'NO')",
+                   {description, m("25")});
+}
+
+// Every row of the tables an archive moves between, to see that nothing moved.
+QString archiveTables(data::Database& db)
+{
+    QStringList out;
+    for (const char* table : {"Invoices", "InvoiceItems", "InvoicesArchive", "InvoiceItemsArchive", "Payments",
+                              "PaymentsArchive", "Expenditures", "ExpendituresArchive", "Clients"})
+        for (const auto& row : db.rows(QString("SELECT * FROM %1 ORDER BY 1").arg(table))) {
+            QStringList cells{table};
+            for (const QVariant& v : row) cells << v.toString();
+            out << cells.join('|');
+        }
+    return out.join('\n');
+}
+
+// A list's Archive of its ticked first row, from the view `items` names.
+template <class List>
+Case listArchive(const char* name, const QString& screen, const QString& table, bool items = false)
+{
+    return {name, false,
+            [screen, table, items](Program& p) {
+                addArchivable(p.db());
+                auto* l = qobject_cast<List*>(p.mdi.openScreen(screen));
+                ASSERT_TRUE(l);
+                QCoreApplication::processEvents();
+                l->cmdRefGrid_Click();
+                p.clickMark(1, l);
+                p.clickMark(2, l);
+                ASSERT_EQ(p.ticked(table), 2);
+                if constexpr (std::is_same_v<List, invoices::GridInvoice>)
+                    if (items) l->cmdGrid2_Click();
+                p.seen = archiveTables(p.db());
+            },
+            [screen, items](Program& p) {
+                auto* l = qobject_cast<List*>(p.mdi.screens().screen(screen));
+                ASSERT_TRUE(l && l->cmdArchive);
+                p.ws->prompt->answers = {ui::Answer::Yes};
+                // The items view leaves the button off: Alt+R moves the ticked invoices.
+                if (items) QTest::keyClick(l, Qt::Key_R, Qt::AltModifier);
+                else QTest::mouseClick(l->cmdArchive, Qt::LeftButton);
+            },
+            [table](Program& p) {
+                EXPECT_EQ(archiveTables(p.db()), p.seen);
+                EXPECT_EQ(p.ticked(table), 2) << "a tick was dropped";
+            }};
+}
+
+// A record screen's Archive of the row it shows.
+template <class Screen>
+Case screenArchive(const char* name, const QString& screen)
+{
+    return {name, false,
+            [screen](Program& p) {
+                addArchivable(p.db());
+                auto* s = qobject_cast<Screen*>(p.mdi.openScreen(screen));
+                ASSERT_TRUE(s);
+                QCoreApplication::processEvents();
+                ASSERT_NE(s->shownIndex(), 0);
+                p.seen = archiveTables(p.db());
+            },
+            [screen](Program& p) {
+                auto* s = qobject_cast<Screen*>(p.mdi.screens().screen(screen));
+                ASSERT_TRUE(s && s->cmdArchive);
+                p.ws->prompt->answers = {ui::Answer::Yes};
+                QTest::mouseClick(s->cmdArchive, Qt::LeftButton);
+            },
+            [screen](Program& p) {
+                EXPECT_EQ(archiveTables(p.db()), p.seen);
+                auto* s = qobject_cast<Screen*>(p.mdi.screens().screen(screen));
+                ASSERT_TRUE(s);
+                EXPECT_EQ(s->mode, app::Mode::Browse);
+                EXPECT_NE(s->shownIndex(), 0) << "the screen left the row it could not archive";
+            }};
+}
 
 } // namespace
 
@@ -154,6 +256,14 @@ TEST(BusyFile, EveryCommandTellsTheBusyFileOnceInTheUsersWordsAndDoesNothingByHa
          [](Program& p) { EXPECT_EQ(p.db().scalar("SELECT [Select] FROM Clients WHERE [Index] = 2").toString(), "BETA"); }},
         {"the calendar's next day", true, none,
          [](Program& p) { p.cal->MonthView1_DateClick(p.cal->MonthView1->selectedDate().addDays(1)); }, none},
+        listArchive<invoices::GridInvoice>("the invoices list's Archive", app::screens::GridInvoice, "Invoices"),
+        listArchive<invoices::GridInvoice>("the invoices list's Archive from its items", app::screens::GridInvoice,
+                                           "Invoices", true),
+        listArchive<expenditures::GridExpenditures>("the expenditures list's Archive", app::screens::GridExpenditures,
+                                                    "Expenditures"),
+        listArchive<payments::GridPayment>("the payments list's Archive", app::screens::GridPayment, "Payments"),
+        screenArchive<invoices::frmInvoice>("the invoice screen's Archive", app::screens::frmInvoice),
+        screenArchive<expenditures::frmExpenditures>("the expenditure screen's Archive", app::screens::frmExpenditures),
     };
     QStandardPaths::setTestModeEnabled(true);
     for (const Case& c : cases) {
@@ -172,7 +282,7 @@ TEST(BusyFile, EveryCommandTellsTheBusyFileOnceInTheUsersWordsAndDoesNothingByHa
                 EXPECT_GE(waiter->asked, 1) << "the command never waited through the program's waiter";
                 const QStringList told = p.told();
                 EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
-                EXPECT_TRUE(told.size() == 1 && told[0].contains(data::fileBusyText())) << told.join(" | ").toStdString();
+                EXPECT_TRUE(told.size() == 1 && told[0].count(data::fileBusyText()) == 1) << told.join(" | ").toStdString();
             }
             c.nothingHalf(p);
         }

@@ -1,8 +1,10 @@
 // Texts that must show whole on the screens of the real main window: each
 // caption fits its control in the control's own font.
+#include "app/DatabaseFolder.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "grids/ListBrowser.h"
+#include "ui/DisplayText.h"
 #include "ui/Twips.h"
 #include "program/ScreenCatalogue.h"
 #include "platform/help/Help.h"
@@ -11,12 +13,14 @@
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QStyle>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -58,6 +62,16 @@ void settle()
         return ::testing::AssertionFailure() << lines.size() << " lines need " << fm.height() * lines.size()
                                              << " px of " << room.height();
     return ::testing::AssertionSuccess();
+}
+
+// The room a label draws its one-line text in: inside its frame, margins
+// and indent (a framed label with no indent of its own takes half an "x").
+int drawnRoom(const QLabel* l)
+{
+    const int indent = l->indent() >= 0   ? l->indent()
+                       : l->frameWidth() > 0 ? QFontMetrics(l->font()).horizontalAdvance(QChar('x')) / 2
+                                             : 0;
+    return l->contentsRect().width() - 2 * l->margin() - indent;
 }
 
 struct Desk {
@@ -508,4 +522,58 @@ TEST(ClippedTexts, TheStatusBarShowsTheExportedWorkbooksNameWhole)
     qputenv("HOME", oldHome);
     if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
     else qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// At the window's smallest size the status line keeps what it says whole:
+// the database in use with its long path and its reason, and the export's
+// workbook, each beside the count of files and today's date. The path gives
+// way in its middle, its folder first, then (in a narrower window still) the
+// file's name before the reason; no panel cuts another's text, and each
+// panel's text fits the panel's width.
+TEST(ClippedTexts, TheStatusLineShowsItsReasonWholeAtTheSmallestWindow)
+{
+    const QString reason = " (the program folder cannot be written)";
+    const QString database = QDir::separator() + QString("Dictalyne.mdb");
+    for (const int width : {800, 700}) {
+        SCOPED_TRACE(width);
+        Desk d(QSize(width, 600));
+        ASSERT_EQ(d.mdi.size(), QSize(width, 600));
+        const QString data = d.env.folder() + "/home of a user with a long name/.local/share/Dictalyne/Dictalyne data";
+        const app::DatabaseFolder where = app::chooseDatabaseFolder(d.env.folder() + "/program", false, data);
+        ASSERT_TRUE(where.inUse.endsWith(database + reason)) << where.inUse.toStdString();
+        const QString exported = QDir::toNativeSeparators(
+            d.env.folder() + "/home of a user with a long name/Documents/Dictalyne Exports/Clients 2026-12-17.xlsx");
+        d.mdi.setStatusPanel(2, "0 Files");
+        d.mdi.setStatusPanel(3, "Today's Date is: " + ui::dateText(QDate(2026, 12, 17)));
+        const QLabel* panels[3] = {d.mdi.findChild<QLabel*>("StatusBar1Panel1"),
+                                   d.mdi.findChild<QLabel*>("StatusBar1Panel2"),
+                                   d.mdi.findChild<QLabel*>("StatusBar1Panel3")};
+        struct Line {
+            QString text, shortenable, ending;
+        };
+        const Line lines[] = {
+            {where.inUse, where.inUsePath, width == 800 ? database + reason : reason},
+            {"Spreadsheet saved as " + exported, exported, QDir::separator() + QFileInfo(exported).fileName()},
+        };
+        for (const Line& line : lines) {
+            SCOPED_TRACE(line.text.toStdString());
+            d.mdi.setStatusPanel(1, line.text, line.shortenable);
+            settle();
+            testing_support::keepPicture(d.mdi, QString("status_line_%1_%2.png").arg(width).arg(&line - lines));
+            EXPECT_TRUE(statusEndsWith(d.mdi, line.ending));
+            EXPECT_EQ(panels[0]->toolTip(), line.text);
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(i + 1);
+                ASSERT_TRUE(panels[i]);
+                EXPECT_LE(QFontMetrics(panels[i]->font()).horizontalAdvance(panels[i]->text()), drawnRoom(panels[i]))
+                    << panels[i]->text().toStdString();
+                EXPECT_LE(panels[i]->geometry().right(), d.mdi.statusBar()->width());
+                if (i > 0) {
+                    EXPECT_EQ(panels[i]->text(), d.mdi.statusPanel(i + 1));
+                    EXPECT_LT(panels[i - 1]->geometry().right(), panels[i]->geometry().left());
+                }
+            }
+            EXPECT_EQ(d.mdi.size(), QSize(width, 600));
+        }
+    }
 }

@@ -509,7 +509,7 @@ TEST(StartUp, TheDatabaseInUseShowsItsFileNameWholeInTheStatusBar)
     f.state.programFolder = where.folder;
     app::MainMDI mdi(f.state);
     ASSERT_TRUE(mdi.Load());
-    mdi.setStatusPanel(1, where.inUse, where.inUseFolder);
+    mdi.setStatusPanel(1, where.inUse, where.inUsePath);
     mdi.setStatusPanel(2, "0 Files");
     mdi.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
