@@ -32,6 +32,16 @@ using namespace one_row;
 
 enum class Lock { HeldThroughout, ClearedByUnlockAll, NeverTaken };
 
+// Two workstations on one new file that holds the client Acme.
+struct TwoOnOneFile {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> b = env.workstation("BETA", "2222");
+    data::Database& db = *a->state.gDatabase;
+    data::Database& other = *b->state.gDatabase;
+    TwoOnOneFile() { db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)"); }
+};
+
 // A change another workstation saves to the row (or its items) while the user types.
 enum class Kind { ShownField, HiddenField, ItemChanged, ItemAdded, ItemDeleted, RowDeleted, RowArchived };
 
@@ -208,12 +218,9 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                 // An add's own items are the user's typing: its item rows are the locked edit's.
                 if (lock == Lock::NeverTaken && isItem) continue;
                 SCOPED_TRACE(std::string(p.name) + " × " + ch.name + " × " + lockName(lock));
-                TestEnv env;
-                auto a = env.workstation("ALPHA", "1111");
-                auto b = env.workstation("BETA", "2222");
-                data::Database& db = *a->state.gDatabase;
-                data::Database& other = *b->state.gDatabase;
-                db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+                TwoOnOneFile file;
+                auto &a = file.a, &b = file.b;
+                data::Database &db = file.db, &other = file.other;
                 db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
                 if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
                 db.execute(p.row);
@@ -532,12 +539,9 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                                   : lock == CancelLock::ClearedByUnlockAll ? "lock cleared by Unlock All Records"
                                                                            : "lock cleared and taken by the other") +
                                  (asked ? (yes ? " × answered Yes" : " × answered No") : ""));
-                    TestEnv env;
-                    auto a = env.workstation("ALPHA", "1111");
-                    auto b = env.workstation("BETA", "2222");
-                    data::Database& db = *a->state.gDatabase;
-                    data::Database& other = *b->state.gDatabase;
-                    db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+                    TwoOnOneFile file;
+                    auto &a = file.a, &b = file.b;
+                    data::Database &db = file.db, &other = file.other;
                     db.execute(archive ? invArch.constData() : inv.constData());
                     const qint64 row = db.lastInsertId();
                     db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
