@@ -1145,6 +1145,11 @@ void MainMDI::closeEvent(QCloseEvent* e)
 bool MainMDI::EndSession(bool mayAsk)
 {
     const QScopedValueRollback asking(mayAsk_, mayAsk);
+    // Whatever a screen would ask as it closes (an invoice's items changed
+    // elsewhere) takes the answer that does least: a box no one may answer
+    // would hold the desktop's logout.
+    ui::UnaskedPrompt unasked;
+    const QScopedValueRollback prompt(state_.prompt, mayAsk ? state_.prompt : &unasked);
     return close();
 }
 

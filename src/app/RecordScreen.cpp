@@ -790,7 +790,9 @@ bool RecordScreen::lockTakenBack()
 
 SnapshotOf RecordScreen::SaveWrites() const
 {
-    SnapshotOf w{.table = table_, .index = shownIndex()};
+    SnapshotOf w;
+    w.table = table_;
+    w.index = shownIndex();
     w.archive = archivedTo;
     w.worksFromStored = savedFromStored;
     return w;

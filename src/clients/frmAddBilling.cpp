@@ -74,7 +74,9 @@ const QStringList& termColumns()
 // What OK writes, as the check of its save reads it: the client's terms, under the pop-up's own captions.
 app::SnapshotOf termsOf(qint64 index)
 {
-    app::SnapshotOf w{.table = "Clients", .index = index};
+    app::SnapshotOf w;
+    w.table = "Clients";
+    w.index = index;
     for (const QString& c : data::Catalogue::instance().table("Clients")->columnNames())
         if (!termColumns().contains(c)) w.ignored << c;
     w.labels = {{"Gross Cost", "Gross Line Method's Cost per Line"},

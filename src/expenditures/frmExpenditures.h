@@ -84,7 +84,7 @@ struct ExpenditureScreenConfig {
         Place distance{1080, 330, 855, 285};
         Place closeButton{6405, 5160, 450, 495};      // Close, and Cancel in its place
     };
-    Places places;
+    Places places{};
 
     static ExpenditureScreenConfig current();
     static ExpenditureScreenConfig archive();

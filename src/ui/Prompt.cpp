@@ -4,6 +4,7 @@
 #include "ui/TitleBar.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -181,6 +182,28 @@ QString QtPrompt::chooseFolder(const QString& title, const QString& dir)
 {
     return QFileDialog::getExistingDirectory(parent_, title, dir);
 }
+
+Answer UnaskedPrompt::message(const Message& m)
+{
+    qWarning().noquote() << "Not shown (the session is ending):" << m.text;
+    if (m.defaultAnswer) return *m.defaultAnswer;
+    switch (m.buttons) {
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNoCancel: case Buttons::OkCancel: case Buttons::RetryCancel: return Answer::Cancel;
+    case Buttons::Ok: break;
+    }
+    return Answer::Ok;
+}
+
+std::optional<QString> UnaskedPrompt::input(const QString& prompt, const QString&, const QString&)
+{
+    qWarning().noquote() << "Not asked (the session is ending):" << prompt;
+    return std::nullopt;
+}
+
+QString UnaskedPrompt::openFile(const QString&, const QString&, const QString&) { return {}; }
+QString UnaskedPrompt::saveFile(const QString&, const QString&, const QString&) { return {}; }
+QString UnaskedPrompt::chooseFolder(const QString&, const QString&) { return {}; }
 
 Answer ScriptedPrompt::message(const Message& m)
 {

@@ -69,6 +69,19 @@ private:
     QWidget* parent_;
 };
 
+// For while no one may be asked (the desktop ending the session without
+// leave to interact): no box is shown; each takes the answer that does least,
+// its own default where it has one, else Cancel, else No. What a box would
+// have said goes to the log.
+class UnaskedPrompt : public Prompt {
+public:
+    Answer message(const Message& m) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QString openFile(const QString& title, const QString& dir, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& path, const QString& filter) override;
+    QString chooseFolder(const QString& title, const QString& dir) override;
+};
+
 // Answers from a script and keeps what was shown.
 class ScriptedPrompt : public Prompt {
 public:

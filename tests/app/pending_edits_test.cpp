@@ -9,6 +9,8 @@
 #include "app/RecordScreen.h"
 #include "clients/frmMainScreen.h"
 #include "grids/ListView.h"
+#include "invoices/frmInvoice.h"
+#include "data/RecordLock.h"
 #include "data/Database.h"
 #include "maintenance/frmCompactRepair.h"
 #include "program/ScreenCatalogue.h"
@@ -445,6 +447,38 @@ TEST(ClosingTheProgram, WithADialogOverTheScreenTheEditIsDroppedAndItsLockGivenB
         EXPECT_EQ(p.stored("SELECT Remarks FROM Expenditures").toString(), "first");
         EXPECT_TRUE(p.stored("SELECT [Select] FROM Expenditures").isNull());
     }
+}
+
+// The desktop ending the session without leave to ask, while an invoice's
+// edit has written its items and another workstation has changed them since
+// (after Unlock All Records): no box comes up to hold the logout, and the
+// put-back takes the answer that does least, leaving the items as the other
+// workstation saved them, and no undo copy behind.
+TEST(ClosingTheProgram, ALogOffThatMayAskNothingShowsNoBoxAndLeavesItemsChangedElsewhere)
+{
+    Program p;
+    const auto other = data::Database::open(p.env.dbPath(), false);
+    const qint64 invoice = other->scalar("SELECT [Index] FROM Invoices").toLongLong();
+    other->execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                   "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)",
+                   {invoice});
+    auto* screen = dynamic_cast<invoices::frmInvoice*>(p.mdi->openScreen(app::screens::frmInvoice));
+    ASSERT_NE(screen, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->MSFlexGrid1->model()->setData(screen->MSFlexGrid1->model()->index(0, 8), "5"));
+    ASSERT_EQ(screen->mode, app::Mode::Edit) << p.ws->prompt->texts().join("|").toStdString();
+    screen->cmdInsert_Click();   // the items are written, a row added
+    ASSERT_EQ(other->scalar("SELECT [Unit Price] FROM InvoiceItems WHERE [Item ID] = 'A'").toLongLong(), 50000);
+
+    data::RecordLocks::unlockAll(*other);
+    other->execute("UPDATE InvoiceItems SET [Unit Price] = 20000 WHERE [Item ID] = 'A'");
+    p.ws->prompt->clear();
+    EXPECT_TRUE(p.mdi->EndSession(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.ws->prompt->shown.empty()) << p.ws->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(p.stored("SELECT group_concat(ifnull([Item ID], '') || ':' || [Unit Price]) FROM InvoiceItems").toString(),
+              "A:20000,:0");
+    EXPECT_EQ(p.stored("SELECT count(*) FROM InvoiceItemsTemp").toInt(), 0);
 }
 
 // Restore Default Screen Sizes closes the screens other than the Main Screen

@@ -133,7 +133,7 @@ TEST(ChoiceSurvivesTheRefresh, EveryListKeepsItsHighlightedAndTickedRowsForItsCo
             list->cmdGoTo->click();
             auto* entry = qobject_cast<app::RecordScreen*>(p.mdi->screen(c.entry));
             ASSERT_NE(entry, nullptr);
-            QTest::qWaitFor([&] { return QString::number(entry->shownIndex()) == highlighted; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QString::number(entry->shownIndex()) == highlighted; }));
             EXPECT_EQ(QString::number(entry->shownIndex()), highlighted);
         }
 
