@@ -411,8 +411,13 @@ TEST_F(CalendarScreen, ADayThatCannotBeSavedAndIsKeptStopsTheLogOffAndACompactio
         a.prompt().clear();
         a.prompt().answers = {ui::Answer::Ok, ui::Answer::No};   // the lock message; "Leave them unsaved?" No
         path.run(a);
-        EXPECT_TRUE(a.prompt().texts().join("|").contains("could not be saved. Leave them unsaved?"))
-            << a.prompt().texts().join("|").toStdString();
+        // The test's desktop gives a log-off no leave to ask: no box comes up,
+        // and the question takes the answer that does least (No: kept).
+        if (QString(path.path) == "log-off")
+            EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+        else
+            EXPECT_TRUE(a.prompt().texts().join("|").contains("could not be saved. Leave them unsaved?"))
+                << a.prompt().texts().join("|").toStdString();
         EXPECT_TRUE(a.mdi->isVisible());
         ASSERT_TRUE(a.ws->state.gDatabase);
         ASSERT_EQ(a.mdi->screen(app::screens::frmCalendar), a.cal);
