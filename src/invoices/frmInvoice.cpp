@@ -415,6 +415,8 @@ void frmInvoice::EditTaken()
         // With no copy a cancel leaves the items as they stand: a copy that
         // is not there never costs the invoice its items.
         undoRows_ = std::numeric_limits<int>::max();
+        // Not read either: a later check's message names no payment as applied here.
+        paymentBookedAtEdit_ = std::numeric_limits<qint64>::max();
         tellFailure(e);
         return;
     }
