@@ -871,7 +871,8 @@ void frmInvoice::putItemsBack()
             return;
         }
         if (!state_.prompt->confirm(since + "\n\nPut the items back as they were when you began, over that change?"
-                                            "\n\nYes puts them back; No leaves them as they were saved there.",
+                                            "\n\nYes puts them back; No leaves them as they stand now, the changes your edit wrote "
+                                            "included, and the invoice's totals are worked out again only when it is next saved.",
                                     ui::kTitle)) {
             undo_.clear(shownIndex_);
             return;
