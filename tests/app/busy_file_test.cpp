@@ -17,6 +17,7 @@
 #include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
 #include "support/BusyFile.h"
+#include "ThreeScreens.h"
 #include "support/TestEnv.h"
 
 #include <QCalendarWidget>
@@ -38,27 +39,14 @@ using testing_support::TestEnv;
 
 namespace {
 
-struct Program {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    app::MainMDI mdi{ws->state};
-    clients::frmMainScreen* main = nullptr;
-    grids::GridClients* list = nullptr;
-    calendar::frmCalendar* cal = nullptr;
-
+struct Program : testing_support::ThreeScreens {
     Program()
+        : ThreeScreens([](data::Database& db) {
+              for (int i = 1; i <= 5; ++i)
+                  db.execute("INSERT INTO Clients ([Client Name], City, [Gross Cost]) VALUES (?, 'Leeds', ?)",
+                             {QString("Client %1").arg(i), i * 10000});
+          })
     {
-        auto& db = *ws->state.gDatabase;
-        for (int i = 1; i <= 5; ++i)
-            db.execute("INSERT INTO Clients ([Client Name], City, [Gross Cost]) VALUES (?, 'Leeds', ?)",
-                       {QString("Client %1").arg(i), i * 10000});
-        ws->state.gDatabase.reset();
-        app::registerProgramScreens(mdi);
-        EXPECT_TRUE(mdi.Load());
-        mdi.show();
-        list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
-        cal = qobject_cast<calendar::frmCalendar*>(mdi.openScreen(app::screens::frmCalendar));
-        main = qobject_cast<clients::frmMainScreen*>(mdi.openScreen(app::screens::frmMainScreen, app::MainScreenTab{2}));
         // The screens come to the front (each reads its rows) before the file is held.
         QCoreApplication::processEvents();
         ws->prompt->clear();

@@ -10,6 +10,7 @@
 #include "grids/ListView.h"
 #include "program/ScreenCatalogue.h"
 #include "support/TestEnv.h"
+#include "ThreeScreens.h"
 
 #include <QFile>
 #include <QFocusEvent>
@@ -31,26 +32,14 @@ struct OtherHandle {
     int run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 };
 
-struct Screens {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
-    app::MainMDI mdi{ws->state};
-    clients::frmMainScreen* main = nullptr;
-    grids::GridClients* list = nullptr;
-    calendar::frmCalendar* cal = nullptr;
+struct Screens : testing_support::ThreeScreens {
     qint64 now = 0;
 
     Screens()
+        : ThreeScreens([](data::Database& db) {
+              db.execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
+          })
     {
-        ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], City) VALUES ('Ann', 'Leeds')");
-        ws->state.gDatabase.reset();
-        app::registerProgramScreens(mdi);
-        EXPECT_TRUE(mdi.Load());
-        mdi.show();
-        list = qobject_cast<grids::GridClients*>(mdi.openScreen(app::screens::GridClients));
-        cal = qobject_cast<calendar::frmCalendar*>(mdi.openScreen(app::screens::frmCalendar));
-        main = qobject_cast<clients::frmMainScreen*>(
-            mdi.openScreen(app::screens::frmMainScreen, app::MainScreenTab{2}));
         app::tickClock = [this] { return now; };
         ws->prompt->clear();
     }
