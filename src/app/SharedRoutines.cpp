@@ -150,9 +150,13 @@ void tellWhatIsCut(AppState& state, QLineEdit* box)
             const int limit = ui::typingLimit(box);
             if (limit <= 0 || box->text().size() < limit || !state.prompt) return;
             QWidget* named = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
-            state.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
-                                   .arg(boxCaption(named))
-                                   .arg(limit));
+            // A notice beside the box, not a message box: the user is
+            // typing, and keys that follow (a Tab, the next box's figures)
+            // go on into the screen instead of into a box that took the focus.
+            state.prompt->notice(QString("%1 holds at most %2 characters; what went past them was left out.")
+                                     .arg(boxCaption(named))
+                                     .arg(limit),
+                                 box);
         },
         Qt::QueuedConnection);
 }

@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -375,6 +376,50 @@ TEST(LongPaste, IntoAnItemCellSaysWhatWasLeftOut)
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text().size(), c.limit);
         EXPECT_GT(c.limit, before);
+    }
+}
+
+// The user pastes too much and types straight on: the notice of what was
+// left out takes no key of theirs. Three Backspaces and "5,5" go into the box
+// (a real message box would have taken the focus and the keys with it), in a
+// box of the screen and in an item cell alike.
+TEST(LongPaste, TheKeysTypedAfterItGoOnIntoTheBoxNotIntoTheNotice)
+{
+    namespace s = app::screens;
+    const Target targets[] = {{"txtStreet"}, {"MSFlexGrid1", 7}};
+    for (const Target& t : targets) {
+        SCOPED_TRACE(std::string(t.box) + (t.cellColumn >= 0 ? " cell" : ""));
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        testing_support::ModalPrompt told;
+        p.ws->state.prompt = &told;
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(s::frmInvoice));
+        ASSERT_NE(screen, nullptr);
+        auto* box = qobject_cast<QLineEdit*>(focusTarget(screen, t));
+        ASSERT_NE(box, nullptr);
+        box->end(false);
+        const int limit = ui::typingLimit(box);
+        ASSERT_GT(limit, 0);
+        // The user's next keys, typed where the focus is: while a box is up
+        // if one comes, else once the notice is there.
+        bool typed = false;
+        const auto typeOn = [&typed] {
+            if (std::exchange(typed, true)) return;
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            for (int i = 0; i < 3; ++i) QTest::keyClick(at, Qt::Key_Backspace);
+            QTest::keyClicks(at, "5,5");
+        };
+        told.whileUp = typeOn;
+        paste(box, longText(limit + 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !told.shown.empty(); }));
+        EXPECT_EQ(told.lastText().toStdString(), cutMessage(t.cellColumn >= 0 ? "Item Description" : "Street", limit));
+        EXPECT_EQ(told.shown.back().kind.toStdString(), "notice");
+        typeOn();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->text().endsWith("5,5")) << editor->text().toStdString();
+        EXPECT_EQ(editor->text().size(), limit);
+        p.ws->state.prompt = p.ws->prompt.get();
     }
 }
 
