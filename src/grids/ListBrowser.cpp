@@ -1,6 +1,7 @@
 #include "grids/ListBrowser.h"
 #include "grids/MarkColumn.h"
 #include "ui/ControlWatch.h"
+#include "ui/HeldInput.h"
 #include "ui/Controls.h"
 #include "ui/Pictures.h"
 #include "app/ScreenNames.h"

@@ -66,24 +66,6 @@ void altKeys(QWidget* screen, std::function<bool(int key)> uses, std::function<v
 // menu bar. Later calls do nothing.
 void routeAltKeys();
 
-// For the length of a command that keeps the windows painting while it
-// works (an export serving its progress box between rows): the keys and
-// mouse presses the user gives `window` are dropped, not run. An Enter or a
-// click on the button that started the command would otherwise start it a
-// second time inside the first. Other windows (the progress box with its
-// Cancel) take theirs. Input still waiting when the command ends was given
-// while it ran, and is dropped as the hold ends.
-class HeldInput {
-public:
-    explicit HeldInput(QWidget* window);
-    ~HeldInput();
-    HeldInput(const HeldInput&) = delete;
-    HeldInput& operator=(const HeldInput&) = delete;
-
-private:
-    QObject* filter_;
-};
-
 // For a screen being destroyed, before its controls go: no signal of its
 // controls and no watch or filter object among them reaches a handler any
 // more, its timers stop, and the focus leaves it while everything is still

@@ -9,9 +9,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
-#include <QLabel>
-#include <QPointer>
-#include <QTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -186,38 +183,6 @@ QString QtPrompt::chooseFolder(const QString& title, const QString& dir)
     return QFileDialog::getExistingDirectory(parent_, title, dir);
 }
 
-void QtPrompt::notice(const QString& text, QWidget* near)
-{
-    // A window of the tool-tip kind: it never takes the focus, and, unlike a
-    // tool tip, the keys the user goes on with do not close it. One notice
-    // at a time; each goes by itself after some seconds.
-    static QPointer<QLabel> shown;
-    if (shown) shown->close();
-    auto* label = new QLabel(text, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    shown = label;
-    label->setObjectName("notice");
-    label->setAttribute(Qt::WA_ShowWithoutActivating);
-    label->setAttribute(Qt::WA_DeleteOnClose);
-    label->setFocusPolicy(Qt::NoFocus);
-    label->setWordWrap(true);
-    label->setMargin(6);
-    label->setForegroundRole(QPalette::ToolTipText);
-    label->setBackgroundRole(QPalette::ToolTipBase);
-    label->setAutoFillBackground(true);
-    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    label->setMaximumWidth(420);
-    label->adjustSize();
-    QWidget* anchor = near ? near : windowUnderBox(parent_);
-    if (anchor) label->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 2)));
-    label->show();
-    QTimer::singleShot(8000, label, &QLabel::close);
-}
-
-void UnaskedPrompt::notice(const QString& text, QWidget*)
-{
-    qWarning().noquote() << "Not shown (the session is ending):" << text;
-}
-
 Answer UnaskedPrompt::message(const Message& m)
 {
     qWarning().noquote() << "Not shown (the session is ending):" << m.text;
@@ -294,8 +259,6 @@ QString ScriptedPrompt::chooseFolder(const QString& title, const QString&)
     shown.push_back({"folder", {}, title, Buttons::OkCancel});
     return nextFile(files);
 }
-
-void ScriptedPrompt::notice(const QString& text, QWidget*) { shown.push_back({"notice", text, QString(), Buttons::Ok}); }
 
 QStringList ScriptedPrompt::texts() const
 {

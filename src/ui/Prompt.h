@@ -38,13 +38,6 @@ public:
     virtual QString saveFile(const QString& title, const QString& path, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
 
-    // Tells the user something while they go on typing: no box takes the
-    // focus or waits for an answer, so the keys that follow reach `near` (or
-    // wherever the user goes next), never a message they did not see coming.
-    // For what needs no answer and happens under the user's hands (a paste
-    // cut to what a box holds); shown beside `near` for some seconds.
-    virtual void notice(const QString& text, QWidget* near) = 0;
-
     // Conveniences for the common boxes.
     void info(const QString& text, const QString& title = kTitle) { message({text, title, Buttons::Ok, Icon::None, {}}); }
     void error(const QString& text, const QString& title = kErrorTitle) { message({text, title, Buttons::Ok, Icon::None, {}}); }
@@ -64,7 +57,6 @@ public:
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& path, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
-    void notice(const QString& text, QWidget* near) override;
 
     // The computer's name a window manager may add to a box's title, which
     // the box leaves room for: this computer's, unless a test gives another.
@@ -84,7 +76,6 @@ private:
 class UnaskedPrompt : public Prompt {
 public:
     Answer message(const Message& m) override;
-    void notice(const QString& text, QWidget* near) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& path, const QString& filter) override;
@@ -95,7 +86,7 @@ public:
 class ScriptedPrompt : public Prompt {
 public:
     struct Shown {
-        QString kind;     // "message", "notice", "input", "open", "save", "folder"
+        QString kind;     // "message", "input", "open", "save", "folder"
         QString text;
         QString title;
         Buttons buttons = Buttons::Ok;
@@ -106,7 +97,6 @@ public:
     std::deque<QString> files;            // next paths for open/save/folder
 
     Answer message(const Message& m) override;
-    void notice(const QString& text, QWidget* near) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& path, const QString& filter) override;
