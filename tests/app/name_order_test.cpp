@@ -12,6 +12,7 @@
 #include "support/ProgramWindow.h"
 #include "support/Regions.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>

@@ -131,6 +131,7 @@ TEST(ProgramServices, KeysAndClicksGivenWhileTheListExportsStartNoSecondExport)
     testing_support::TestEnv env;
     auto ws = env.workstation();
     app::ButtonKeys::install();   // Enter presses the button with the focus, as in the program
+    gridtest::addClients(*ws->state.gDatabase, 3);
     int exports = 0;
     grids::GridClients* shown = nullptr;
     std::unique_ptr<GridClients> list(createGridClients(ws->state, nullptr, [&](const ExportRequest&) {
