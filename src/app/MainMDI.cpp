@@ -201,11 +201,7 @@ public:
         box_.showCentred();
         if (overModal) box_.activateWindow();
     }
-    void setText(const QString& text) override
-    {
-        box_.lblProgress->setText(text);
-        box_.lblProgress->repaint();
-    }
+    void setText(const QString& text) override { box_.showText(text); }
 
 private:
     frmProgress box_;

@@ -1549,9 +1549,20 @@ void RecordScreen::useAltKeys(const QList<int>& common, std::vector<AltLetter> o
         if (common.contains(key) && std::none_of(altLetters_.begin(), altLetters_.end(), mine))
             altLetters_.push_back({key, *commonWhen(key), run});
     }
-    QList<int> keys;
-    for (const AltLetter& l : altLetters_) keys << l.key;
-    ui::altKeys(this, keys, [this](int key) { AltKey(key); });
+    // The screen takes a letter only where it acts on it now: one it would
+    // not act on in its mode (Save while browsing) goes on to the menu bar,
+    // where Alt+S opens the Screens menu.
+    ui::altKeys(this, [this](int key) { return altLetterActs(key); }, [this](int key) { AltKey(key); });
+}
+
+bool RecordScreen::altLetterActs(int key) const
+{
+    const bool browsing = mode == Mode::Browse;
+    for (const AltLetter& l : altLetters_)
+        if (l.key == key)
+            return l.when == When::Always || (l.when == When::Editing && !browsing) ||
+                   (l.when == When::Browsing && browsing) || (l.when == When::BrowsingWithRows && browsing && hasRows());
+    return false;
 }
 
 std::optional<RecordScreen::When> RecordScreen::commonWhen(int key)
@@ -1575,11 +1586,7 @@ bool RecordScreen::AltKey(int key)
 {
     for (const AltLetter& l : altLetters_) {
         if (l.key != key) continue;
-        const bool browsing = mode == Mode::Browse;
-        const bool acts = l.when == When::Always || (l.when == When::Editing && !browsing) ||
-                          (l.when == When::Browsing && browsing) ||
-                          (l.when == When::BrowsingWithRows && browsing && hasRows());
-        if (!acts) return false;
+        if (!altLetterActs(key)) return false;
         // The letter presses its button as a click would: the box or cell being
         // typed in is left for the button first (its check runs, a cell's text
         // is taken), and a refused value keeps the command from running.

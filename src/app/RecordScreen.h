@@ -234,6 +234,8 @@ public:
     // An Alt letter the screen took: runs its command when the mode allows it.
     // True when a command ran.
     bool AltKey(int key);
+    // Whether the screen acts on that Alt letter in its mode now.
+    bool altLetterActs(int key) const;
 
     // Whether the table has rows (the screen's recordset is not empty).
     bool hasRows() const;

@@ -1,4 +1,5 @@
 #include "app/SharedRoutines.h"
+#include "ui/Notice.h"
 
 #include "app/ScreenServices.h"
 #include "data/FileCheck.h"
@@ -136,23 +137,25 @@ QString boxCaption(const QWidget* w)
     return i < name.size() ? name.mid(i) : name;
 }
 
-void tellWhatIsCut(AppState& state, QLineEdit* box)
+void tellWhatIsCut(AppState&, QLineEdit* box)
 {
     // Text typed or pasted past what the box holds is not taken: say so, and
     // where it stopped, rather than keep a shorter name without a word. The
     // box tells the refusal in the middle of its insert, before the part that
-    // fits is in its text and has started the edit: the message waits for
-    // that, else the timed re-read of a row only shown, while the message is
-    // up, would put the stored text back over the paste.
+    // fits is in its text and has started the edit: the notice waits for that.
     QObject::connect(
         box, &QLineEdit::inputRejected, box,
-        [&state, box] {
+        [box] {
             const int limit = ui::typingLimit(box);
-            if (limit <= 0 || box->text().size() < limit || !state.prompt) return;
+            if (limit <= 0 || box->text().size() < limit) return;
             QWidget* named = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
-            state.prompt->info(QString("%1 holds at most %2 characters; what went past them was left out.")
-                                   .arg(boxCaption(named))
-                                   .arg(limit));
+            // A notice beside the box, not a message box: the user is
+            // typing, and keys that follow (a Tab, the next box's figures)
+            // go on into the screen instead of into a box that took the focus.
+            ui::showNotice(QString("%1 holds at most %2 characters; what went past them was left out.")
+                               .arg(boxCaption(named))
+                               .arg(limit),
+                           box);
         },
         Qt::QueuedConnection);
 }

@@ -32,7 +32,8 @@ QString dateEntryMessage(const QString& text);
 QString boxCaption(const QWidget* w);
 // A box that cuts what is typed or pasted past its length tells the user so,
 // naming the box and its length, on whichever screen or tab it stands: a
-// shorter text kept without a word is lost typing the user never sees.
+// shorter text kept without a word is lost typing the user never sees. It is
+// a notice beside the box (ui::showNotice): the keys that follow stay the user's.
 void tellWhatIsCut(AppState& state, QLineEdit* box);
 
 // Writes the text into the first panel of the main window's status bar and

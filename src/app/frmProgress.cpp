@@ -4,6 +4,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 
@@ -37,6 +38,20 @@ frmProgress::frmProgress(AppState& state, QWidget* parent, ProgressFor what)
     else connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
 }
 
+void frmProgress::showText(const QString& text)
+{
+    lblProgress->setText(text);
+    // The designed two lines, or as many as the text takes in the label's width.
+    const QRect designed = ui::twipRect(120, 150, 3615, 660);
+    const int needed = lblProgress->heightForWidth(designed.width());
+    const int grown = std::max(0, needed - designed.height());
+    lblProgress->setGeometry(designed.adjusted(0, 0, 0, grown));
+    const QRect button = ui::twipRect(1200, 840, 1575, 495);
+    cmdCancel->setGeometry(button.translated(0, grown));
+    setFixedSize(ui::tw(3855), ui::tw(1530) + grown);
+    lblProgress->repaint();
+}
+
 void frmProgress::cmdCancel_Click() { state_.gPrintCancel = true; }
 
 void frmProgress::reject()
@@ -52,8 +67,7 @@ void frmProgress::reject()
 
 bool frmProgress::showPage(int page, int pages)
 {
-    lblProgress->setText(QString("Printing Page %1 of %2 Pages.").arg(page).arg(pages));
-    lblProgress->repaint();
+    showText(QString("Printing Page %1 of %2 Pages.").arg(page).arg(pages));
     QCoreApplication::processEvents();
     if (state_.gPrintCancel) {
         state_.gPrintCancel = false;

@@ -23,6 +23,12 @@ public:
     QLabel* lblProgress;
     QPushButton* cmdCancel;
 
+    // Writes the progress line; the box grows to show the whole of a text
+    // longer than its two lines (what a Cancel means for a message under
+    // way), its Cancel button moving down below it, and never shrinks below
+    // the size it was designed at.
+    void showText(const QString& text);
+
     // Only raises the flag; the box stays open until the caller ends.
     void cmdCancel_Click();
 

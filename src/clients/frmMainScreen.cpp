@@ -1,4 +1,5 @@
 #include "clients/frmMainScreen.h"
+#include "data/NameOrder.h"
 
 #include "app/FileBusyWait.h"
 #include "app/ScreenNames.h"
@@ -36,7 +37,7 @@ using data::DbError;
 
 namespace {
 
-const QString kClientsQuery = "SELECT * FROM Clients ORDER BY [Client Name]";
+const QString kClientsQuery = "SELECT * FROM Clients ORDER BY " + data::inDesktopOrder("[Client Name]");
 constexpr int kHelpContext = 1050;
 
 using ui::dateText;
@@ -461,7 +462,7 @@ void frmMainScreen::LoadcboClient()
     if (state_.gDatabase) {
         try {
             for (const data::Row& r : state_.gDatabase->rows(
-                     "SELECT [Client Name] FROM Clients ORDER BY [Client Name]")) {
+                     "SELECT [Client Name] FROM Clients ORDER BY " + data::inDesktopOrder("[Client Name]"))) {
                 const QString name = r.front().toString();
                 if (!name.trimmed().isEmpty()) names << name;
             }

@@ -1,4 +1,5 @@
 #include "counting/InvoiceRunTab.h"
+#include "data/NameOrder.h"
 
 #include "app/Application.h"
 #include "ui/Controls.h"
@@ -268,7 +269,7 @@ void InvoiceRunTab::refreshBillTo()
 {
     std::vector<data::Row> rows;
     try {
-        rows = state_.gDatabase->rows("SELECT [Index], [Client Name] FROM Clients ORDER BY [Client Name]");
+        rows = state_.gDatabase->rows("SELECT [Index], [Client Name] FROM Clients ORDER BY " + data::inDesktopOrder("[Client Name]"));
     } catch (const data::DbError& e) {
         // The list keeps the names it held; the run reads the client again and tells its own failure.
         state_.prompt->error(app::Application::failureText(e.text()));

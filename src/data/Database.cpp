@@ -4,6 +4,7 @@
 
 #include "data/Catalogue.h"
 #include "data/FileCheck.h"
+#include "data/NameOrder.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -374,6 +375,7 @@ Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path))
     for (const auto& [name, f] : {std::pair{"MoneyAdd", &moneyArithmetic<false>}, std::pair{"MoneySub", &moneyArithmetic<true>}})
         sqlite3_create_function_v2(db_, name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr,
                                    nullptr);
+    defineDesktopOrder(db_);
 }
 
 namespace {

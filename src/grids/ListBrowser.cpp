@@ -1,6 +1,7 @@
 #include "grids/ListBrowser.h"
 #include "grids/MarkColumn.h"
 #include "ui/ControlWatch.h"
+#include "ui/HeldInput.h"
 #include "ui/Controls.h"
 #include "ui/Pictures.h"
 #include "app/ScreenNames.h"
@@ -936,6 +937,9 @@ void ListBrowser::cmdXLS_Click()
             const auto it = shownAs.constFind(header);
             return it == shownAs.cend() || stored.isNull() ? stored : QVariant((*it)(stored));
         };
+    // An Enter or a click given while the workbook is written (its progress
+    // box keeps the windows going) would write a second one.
+    const ui::HeldInput held(this);
     services_->exportList(r);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include "data/NameOrder.h"
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -94,6 +95,11 @@ QString SortOrder::sql(const QString& table) const
         QString number = QString("%1(%2, %3)").arg(kSortNumber, key).arg(int(kind));
         if (kind == data::Kind::Money) number = amountDigitsNumber(key, number);
         key = QString("coalesce(%1, %2)").arg(number, qualified(table, "ToNumber"));
+    } else {
+        // Texts in the desktop's order, as every screen and report puts them.
+        const data::TableDef* t = data::Catalogue::instance().table(table);
+        const data::ColumnDef* cd = t ? t->column(column) : nullptr;
+        if (cd && (cd->kind == data::Kind::Text || cd->kind == data::Kind::Memo)) key = data::inDesktopOrder(key);
     }
     return " ORDER BY " + key + (descending ? " DESC" : "") + tieBreak(table, *this);
 }

@@ -1,4 +1,5 @@
 #include "invoices/InvoiceStore.h"
+#include "data/NameOrder.h"
 
 #include "data/Catalogue.h"
 #include "invoices/InvoicePosting.h"
@@ -18,7 +19,7 @@ std::unique_ptr<data::Recordset> InvoiceStore::invoicesByNumber() const
 
 std::unique_ptr<data::Recordset> InvoiceStore::clientsByName() const
 {
-    return std::make_unique<data::Recordset>(db_, "SELECT * FROM Clients ORDER BY [Client Name]");
+    return std::make_unique<data::Recordset>(db_, "SELECT * FROM Clients ORDER BY " + data::inDesktopOrder("[Client Name]"));
 }
 
 std::vector<ItemRow> InvoiceStore::items(qint64 invoice) const

@@ -107,17 +107,17 @@ void frmRestore::cmdRestore_Click()
         prompt().error("No Restore Option was Checked for Restoration.");
         return;
     }
-    if (prompt().message({"Are you sure you want to over-write the current files/folders within the Dictalyne Program "
-                          "with the Selected Backup Files/Folders?",
-                          "Dictalyne Over-Write Check", ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No})
-        != ui::Answer::Yes)
-        return;
-
     const QString chosen = Dir1->path();
     bool refused = false;
     bool released = false;
     std::unique_ptr<DatabaseRestore> restored;
 
+    // What refuses the database's restore is found before the over-write
+    // question, as Compact/Repair finds it before it runs: a "Yes" that only
+    // leads to "nothing was restored" asks the user for nothing.
+    bool databaseGoesAhead = false;
+    // One wait for the whole run, from its first look at the file.
+    std::unique_ptr<app::StartWait::Step> wait;
     if (wantDatabase) {
         backupPath = backupDatabasePath(chosen);
         // The chosen file is looked over while every screen is still open:
@@ -135,8 +135,9 @@ void frmRestore::cmdRestore_Click()
             prompt().error(refusal + (checked.problem == Problem::Damaged ? why(checked) : QString()),
                            checked.problem == Problem::SameFile ? ui::kTitle : ui::kErrorTitle);
             refused = true;
+            // With no logo to restore there is nothing left to ask about.
+            if (!wantLogo) return;
         } else {
-            const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
             // Who holds the live file, too, while every screen is open:
             // refused, nothing was asked, and no screen or typing is lost to it.
             if (const Outcome held = heldElsewhere(liveDatabase()); !held.ok()) {
@@ -144,8 +145,8 @@ void frmRestore::cmdRestore_Click()
                 return;
             }
             // Another program's hold on the file too: waited for, and
-            // refusing the run, before any screen closes.
-            const std::unique_ptr<app::StartWait::Step> wait = busyWait("restores the backup over it");
+            // refusing the run, before anything is asked or any screen closes.
+            wait = busyWait("restores the backup over it");
             if (const Outcome free = waitUntilFree(liveDatabase(), wait->busyWaiting()); !free.ok()) {
                 const QString busy = busyClause(*wait);
                 wait->closeBox();
@@ -153,42 +154,52 @@ void frmRestore::cmdRestore_Click()
                 return;
             }
             wait->closeBox();
-            if (!settleWorkUnderWay(keep, "the Restore")) return;
-            if (!releaseDatabase(keep)) {
-                tellScreensKeptOpen(keep, "Restore");
-                return;
-            }
-            released = true;
-            auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
-            swap->busyWaiting = wait->busyWaiting();
-            Outcome done;
-            app::UpgradeResult up;
-            {
-                const Working working(state_, "Restoring the database...");
-                done = swap->replace();
-                // The restored file opens, and an older backup gets the tables
-                // added since it was taken.
-                if (done.ok()) up = app::UpgradeDatabase(state_);
-            }
-            const QString busy = busyClause(*wait);
-            wait->closeBox();
-            if (!done.ok()) {
-                // The live file is as it was.
-                reopenDatabase();
-                tellFailure(done, busy);
-                return;
-            }
-            if (!up.opened || !up.error.isEmpty()) {
-                state_.gDatabase.reset();
-                const Outcome undone = swap->undo();
-                reopenDatabase();
-                tellFailure({Problem::Failed, "The restored database could not be opened: " + up.error
-                                                  + (undone.ok() ? QString() : "\n" + undone.detail)});
-                return;
-            }
-            clearTicksOfTheBackup(state_);
-            restored = std::move(swap);
+            databaseGoesAhead = true;
         }
+    }
+    if (prompt().message({"Are you sure you want to over-write the current files/folders within the Dictalyne Program "
+                          "with the Selected Backup Files/Folders?",
+                          "Dictalyne Over-Write Check", ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No})
+        != ui::Answer::Yes)
+        return;
+
+    if (databaseGoesAhead) {
+        const QStringList keep{app::screens::frmMainScreen, app::screens::frmWelcome};
+        if (!settleWorkUnderWay(keep, "the Restore")) return;
+        if (!releaseDatabase(keep)) {
+            tellScreensKeptOpen(keep, "Restore");
+            return;
+        }
+        released = true;
+        auto swap = std::make_unique<DatabaseRestore>(backupPath, liveDatabase());
+        swap->busyWaiting = wait->busyWaiting();
+        Outcome done;
+        app::UpgradeResult up;
+        {
+            const Working working(state_, "Restoring the database...");
+            done = swap->replace();
+            // The restored file opens, and an older backup gets the tables
+            // added since it was taken.
+            if (done.ok()) up = app::UpgradeDatabase(state_);
+        }
+        const QString busy = busyClause(*wait);
+        wait->closeBox();
+        if (!done.ok()) {
+            // The live file is as it was.
+            reopenDatabase();
+            tellFailure(done, busy);
+            return;
+        }
+        if (!up.opened || !up.error.isEmpty()) {
+            state_.gDatabase.reset();
+            const Outcome undone = swap->undo();
+            reopenDatabase();
+            tellFailure({Problem::Failed, "The restored database could not be opened: " + up.error
+                                              + (undone.ok() ? QString() : "\n" + undone.detail)});
+            return;
+        }
+        clearTicksOfTheBackup(state_);
+        restored = std::move(swap);
     }
 
     bool logoRestored = false;

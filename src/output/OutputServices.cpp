@@ -66,7 +66,7 @@ void OutputServices::showMailingLabels(const QString& selection, const QString& 
 
 void OutputServices::mailClients(const QString& query, const QVariantList& params, const std::vector<qint64>& listOrder)
 {
-    frmOutlook dialog(state_, *mailing_, parent_);
+    frmOutlook dialog(state_, *mailing_, parent_, &clientMailDraft_);
     dialog.myQuery = query;
     dialog.myParams = params;
     dialog.myListOrder = listOrder;

@@ -88,6 +88,9 @@ private:
     std::unique_ptr<reports::MailLayerSender> invoiceMail_;
     MailLayerMailing mailLayer_;
     ClientMailing* mailing_;
+    // The typing of an individual mailing that did not go out whole, for the
+    // next chooser of the session.
+    MailDraft clientMailDraft_;
     QWidget* parent_;
     std::unique_ptr<InvoicePreviews> previews_;
 };

@@ -39,8 +39,8 @@ const QStringList& frmOutlook::salutations()
     return s;
 }
 
-frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent)
-    : ui::Dialog(parent), state_(state), mailing_(mailing)
+frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent, MailDraft* kept)
+    : ui::Dialog(parent), state_(state), mailing_(mailing), kept_(kept)
 {
     setObjectName("frmOutlook");
     setWindowTitle("Email");
@@ -120,6 +120,21 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     // Load: the salutation templates, the first chosen.
     cboSalutation->addItems(salutations());
     cboSalutation->setCurrentIndex(0);
+    // What was typed for a mailing that did not go out whole, as it was left.
+    if (kept_ && !kept_->empty()) {
+        txtSubject->setText(kept_->subject);
+        cboSalutation->setEditText(kept_->salutation);
+        txtMessage->setPlainText(kept_->message);
+    }
+}
+
+void frmOutlook::done(int result)
+{
+    // Only an individual mailing's typing is kept: a group message is typed
+    // in the mail program.
+    if (kept_ && !Frame2->isHidden())
+        *kept_ = mailed_ ? MailDraft{} : MailDraft{txtSubject->text(), cboSalutation->currentText(), txtMessage->toPlainText()};
+    ui::Dialog::done(result);
 }
 
 platform::mail::MailingResult MailLayerMailing::SendOutlookMail(const QString& mode, const QString& query,
@@ -181,11 +196,14 @@ void frmOutlook::cmdSend_Click()
     // The mailing has told the user what failed; a failed mailing is never
     // reported as completed, and a completed one names the ticked clients it
     // passed over for want of an address.
+    mailed_ = r.ok();
     if (r.ok()) state_.prompt->info(platform::mail::completedMailingText(r));
     // After a failure the chooser stays with the subject, salutation and
     // message as typed: what failed is told with what to put right, and Send
     // tries again without typing it all anew. A Cancel, a mailing made and
-    // one with no client to mail close it.
+    // one with no client to mail close it; after a Cancel what was typed
+    // comes back with the next chooser (done() keeps it), for the user to
+    // send on once the clients already mailed are unticked.
     if (r.failed()) return;
     accept();
 }

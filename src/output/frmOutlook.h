@@ -27,6 +27,17 @@ struct MailingForm {
     std::vector<qint64> listOrder;   // the clients' Index as the clients list shows them
 };
 
+// What the user typed for an individual mailing that did not go out whole
+// (cancelled, or the chooser closed before Send): the next chooser of the
+// session shows it again under Individual E-mailing, so a Cancel costs no
+// typing. A mailing that went out whole leaves nothing to keep.
+struct MailDraft {
+    QString subject;
+    QString salutation;
+    QString message;
+    bool empty() const { return subject.isEmpty() && message.isEmpty() && salutation.isEmpty(); }
+};
+
 // The client mailing routine.
 class ClientMailing {
 public:
@@ -53,7 +64,9 @@ private:
 class frmOutlook : public ui::Dialog {
     Q_OBJECT
 public:
-    frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent = nullptr);
+    // `kept`: where the typing of an individual mailing that did not go out
+    // whole is kept for the next chooser (none: it goes with the chooser).
+    frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* parent = nullptr, MailDraft* kept = nullptr);
 
     // The clients to mail and the values bound into the query; and the
     // clients' Index in the order the clients list shows them, the order
@@ -79,10 +92,15 @@ public:
 
     static const QStringList& salutations();
 
+    // Closing keeps what was typed for an individual mailing (see MailDraft).
+    void done(int result) override;
+
 private:
     MailingForm form();
     app::AppState& state_;
     ClientMailing& mailing_;
+    MailDraft* kept_;
+    bool mailed_ = false;   // an individual mailing went out whole
 };
 
 } // namespace output

@@ -2,6 +2,7 @@
 // the rename carried into both expenditure tables, an account row held by a
 // second workstation, posting mode beside a second workstation, the status
 // pop-up's figures and the summary printout's rows.
+#include "ui/Notice.h"
 #include "AccountScreenFixture.h"
 #include "../grids/GridFixtures.h"
 #include "accounts/frmAccounts.h"
@@ -484,9 +485,9 @@ TEST_F(AccountScreen, TheLockLabelsPlaceAndTheFiguresTwentyCharacters)
     type(s->txtCredit, "12345678901234567890123");
     EXPECT_EQ(s->mode, app::Mode::Edit);
     EXPECT_EQ(s->txtCredit->text(), "12345678901234567890");
-    // The message comes once the key is done with.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.lastText().contains("holds at most 20 characters"); }))
-        << prompt.lastText().toStdString();
+    // The notice beside the box comes once the key is done with.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::noticeShowing().contains("holds at most 20 characters"); }))
+        << ui::noticeShowing().toStdString();
     EXPECT_EQ(s->lblStatus()->geometry(), ui::twipRect(6240, 45, 1815, 405));
     EXPECT_EQ(s->lblStatusBkgd()->geometry(), ui::twipRect(6315, 135, 1815, 375));
     EXPECT_TRUE(s->lblStatus()->isVisible() && s->lblStatusBkgd()->isVisible());

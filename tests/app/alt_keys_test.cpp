@@ -185,6 +185,38 @@ TEST(AltKeysInTheMainWindow, ALetterTheScreenDoesNotUseOpensTheMenu)
     EXPECT_EQ(p.closeMenu().toStdString(), "mnuFile");
 }
 
+// A letter the screen uses only in another mode (Save while it browses) is
+// no key of the screen now: the menu bar's letter opens its menu, Alt+S the
+// Screens menu, from every record screen as it browses.
+TEST(AltKeysInTheMainWindow, ALetterTheScreenWouldNotActOnNowOpensTheMenu)
+{
+    struct LetterCase {
+        QString screen;
+        const char* focus;
+        Qt::Key key;
+        const char* menu;
+    };
+    const LetterCase cases[] = {
+        {app::screens::frmMainScreen, "txtCity", Qt::Key_S, "mnuScreens"},
+        {app::screens::frmInvoice, "txtCity", Qt::Key_S, "mnuScreens"},
+        {app::screens::frmExpenditures, "txtRemarks", Qt::Key_S, "mnuScreens"},
+        {app::screens::frmAccounts, "txtCity", Qt::Key_S, "mnuScreens"},
+        {app::screens::frmInvoice, "txtCity", Qt::Key_U, "mnuUtil"},
+        {app::screens::frmInvoice, "txtCity", Qt::Key_W, "mnuWindow"},
+    };
+    for (const LetterCase& c : cases) {
+        SCOPED_TRACE(c.screen.toStdString() + " Alt+" + char(c.key));
+        Program p;
+        QWidget* s = p.mdi->openScreen(c.screen);
+        ASSERT_NE(s, nullptr);
+        settle();
+        ASSERT_EQ(modeOf(s), app::Mode::Browse);
+        press(s->findChild<QWidget*>(c.focus), c.key);
+        EXPECT_EQ(p.closeMenu().toStdString(), c.menu);
+        EXPECT_EQ(modeOf(s), app::Mode::Browse);
+    }
+}
+
 TEST(AltKeysInTheMainWindow, AKeyWithTheFocusOutsideTheScreensGoesToTheActiveScreen)
 {
     Program p;

@@ -12,6 +12,7 @@
 #include "support/ProgramWindow.h"
 #include "support/Regions.h"
 #include "ui/Controls.h"
+#include "ui/Notice.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,17 +229,18 @@ void paste(QWidget* w, const QString& text)
     QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
 }
 
-// A prompt whose message stays up long enough for the screen's timed re-read
-// of the shown row to come while the user reads it.
-template <class Prompt>
-struct ReadSlowly : Prompt {
-    std::function<void()> whileUp;
-    ui::Answer message(const ui::Message& m) override
-    {
-        if (whileUp) whileUp();
-        return Prompt::message(m);
-    }
-};
+// The notice of an earlier paste goes, so the next one is seen coming.
+void clearNotice()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "notice") w->close();
+}
+
+// The notice of a paste cut to a box's length, once it shows.
+QString noticeOnceShown()
+{
+    return QTest::qWaitFor([] { return !ui::noticeShowing().isEmpty(); }) ? ui::noticeShowing() : QString();
+}
 
 // What the user is told of a paste cut to a box's length.
 std::string cutMessage(const QString& caption, int limit)
@@ -255,10 +258,10 @@ QString longText(int characters)
 } // namespace
 
 // A paste longer than the box holds, into a record only shown: the paste starts
-// the edit and keeps what fits, as typing does, and the message says what was
-// left out; the saved row holds what the box shows. The message is shown as a
-// real box too, which takes the focus while it is up, and the screen's timed
-// re-read comes while the user reads it.
+// the edit and keeps what fits, as typing does, and the notice beside the box
+// says what was left out (no message box: nothing waits for an answer); the
+// saved row holds what the box shows. The screen's timed re-read comes while
+// the user reads the notice.
 TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
 {
     namespace s = app::screens;
@@ -268,38 +271,32 @@ TEST(LongPaste, IntoAShownRecordStartsTheEditAndKeepsWhatFits)
         {"accounts Street", s::frmAccounts, {"txtStreet"}, "SELECT Street FROM Accounts", "Rivoli"},
     };
     const QString pasted = longText(360);
-    for (bool realBox : {false, true})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (realBox ? " (a real message box)" : ""));
-            testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
-            ReadSlowly<testing_support::ModalPrompt> modal;
-            ReadSlowly<ui::ScriptedPrompt> scripted;
-            ui::ScriptedPrompt& told = realBox ? static_cast<ui::ScriptedPrompt&>(modal) : scripted;
-            p.ws->state.prompt = &told;
-            auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
-            ASSERT_NE(screen, nullptr);
-            modal.whileUp = scripted.whileUp = [screen] { screen->TimerTick(); };
-            QCoreApplication::processEvents();
-            auto* box = screen->findChild<QLineEdit*>(c.target.box);
-            ASSERT_NE(box, nullptr);
-            const int limit = ui::typingLimit(box);
-            ASSERT_GT(limit, 0);
-            box->setFocus(Qt::TabFocusReason);
-            box->end(false);
-            told.clear();
-            paste(box, pasted);
-            // The message comes once the paste is done with.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !told.shown.empty(); }));
-            const QString kept = QString(c.shown) + pasted.left(limit - int(QString(c.shown).size()));
-            EXPECT_EQ(box->text().toStdString(), kept.toStdString());
-            EXPECT_EQ(screen->mode, app::Mode::Edit);
-            EXPECT_EQ(told.lastText().toStdString(), cutMessage("Street", limit));
-            told.clear();
-            screen->cmdSave_Click();
-            EXPECT_EQ(screen->mode, app::Mode::Browse) << told.texts().join("\n").toStdString();
-            EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(), kept.toStdString());
-            p.ws->state.prompt = p.ws->prompt.get();
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        QCoreApplication::processEvents();
+        auto* box = screen->findChild<QLineEdit*>(c.target.box);
+        ASSERT_NE(box, nullptr);
+        const int limit = ui::typingLimit(box);
+        ASSERT_GT(limit, 0);
+        box->setFocus(Qt::TabFocusReason);
+        box->end(false);
+        clearNotice();
+        p.ws->prompt->clear();
+        paste(box, pasted);
+        // The notice comes once the paste is done with.
+        EXPECT_EQ(noticeOnceShown().toStdString(), cutMessage("Street", limit));
+        screen->TimerTick();   // while the user reads it
+        const QString kept = QString(c.shown) + pasted.left(limit - int(QString(c.shown).size()));
+        EXPECT_EQ(box->text().toStdString(), kept.toStdString());
+        EXPECT_EQ(screen->mode, app::Mode::Edit);
+        EXPECT_TRUE(p.ws->prompt->shown.empty()) << p.ws->prompt->texts().join("\n").toStdString();
+        screen->cmdSave_Click();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << p.ws->prompt->texts().join("\n").toStdString();
+        EXPECT_EQ(p.ws->state.gDatabase->scalar(c.stored).toString().toStdString(), kept.toStdString());
+    }
 }
 
 // My Settings' boxes tell a cut paste as the record screens' boxes do, each
@@ -333,11 +330,9 @@ TEST(LongPaste, IntoMySettingsSaysWhatWasLeftOutAndApplyStoresWhatFits)
             box->setFocus(Qt::TabFocusReason);
             box->setCursorPosition(atEnd ? 7 : 3);
             const QString pasted = longText(b.limit + 33);
-            p.ws->prompt->clear();
+            clearNotice();
             paste(box, pasted);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
-            EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
-                      cutMessage(b.caption, b.limit));
+            EXPECT_EQ(noticeOnceShown().toStdString(), cutMessage(b.caption, b.limit));
             const QString kept = atEnd ? QString("München") + pasted.left(b.limit - 7)
                                        : QString("Mün") + pasted.left(b.limit - 7) + "chen";
             EXPECT_EQ(box->text().toStdString(), kept.toStdString());
@@ -366,15 +361,60 @@ TEST(LongPaste, IntoAnItemCellSaysWhatWasLeftOut)
         ASSERT_NE(w, nullptr);
         w->end(false);
         const int before = int(w->text().size());
-        p.ws->prompt->clear();
+        clearNotice();
         paste(w, longText(c.limit + 20));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.ws->prompt->shown.empty(); }));
-        EXPECT_EQ(p.ws->prompt->lastText().toStdString(),
-                  cutMessage(c.heading, c.limit));
+        EXPECT_EQ(noticeOnceShown().toStdString(), cutMessage(c.heading, c.limit));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text().size(), c.limit);
         EXPECT_GT(c.limit, before);
+    }
+}
+
+// The user pastes too much and types straight on: the notice of what was
+// left out takes no key of theirs. Three Backspaces and "5,5" go into the box
+// (a real message box would have taken the focus and the keys with it), in a
+// box of the screen and in an item cell alike.
+TEST(LongPaste, TheKeysTypedAfterItGoOnIntoTheBoxNotIntoTheNotice)
+{
+    namespace s = app::screens;
+    const Target targets[] = {{"txtStreet"}, {"MSFlexGrid1", 7}};
+    for (const Target& t : targets) {
+        SCOPED_TRACE(std::string(t.box) + (t.cellColumn >= 0 ? " cell" : ""));
+        testing_support::ProgramWindow p({std::begin(kRows), std::end(kRows)});
+        // Were the notice a message box, the user's keys would go into it while it is up.
+        testing_support::ModalPrompt told;
+        p.ws->state.prompt = &told;
+        auto* screen = qobject_cast<app::RecordScreen*>(p.mdi->openScreen(s::frmInvoice));
+        ASSERT_NE(screen, nullptr);
+        auto* box = qobject_cast<QLineEdit*>(focusTarget(screen, t));
+        ASSERT_NE(box, nullptr);
+        box->end(false);
+        const int limit = ui::typingLimit(box);
+        ASSERT_GT(limit, 0);
+        // The user's next keys, typed where the focus is: while a box is up
+        // if one comes, else once the notice shows.
+        bool typed = false;
+        const auto typeOn = [&typed] {
+            if (std::exchange(typed, true)) return;
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            for (int i = 0; i < 3; ++i) QTest::keyClick(at, Qt::Key_Backspace);
+            QTest::keyClicks(at, "5,5");
+        };
+        told.whileUp = typeOn;
+        clearNotice();
+        paste(box, longText(limit + 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return typed || !ui::noticeShowing().isEmpty(); }));
+        typeOn();
+        EXPECT_EQ(ui::noticeShowing().toStdString(),
+                  cutMessage(t.cellColumn >= 0 ? "Item Description" : "Street", limit));
+        EXPECT_TRUE(told.shown.empty()) << told.texts().join("\n").toStdString();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->text().endsWith("5,5")) << editor->text().toStdString();
+        EXPECT_EQ(editor->text().size(), limit);
+        p.ws->state.prompt = p.ws->prompt.get();
     }
 }
 

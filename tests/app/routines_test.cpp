@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
+#include "ui/Twips.h"
 #include <gtest/gtest.h>
 
 using apptest::Frame;
@@ -125,9 +126,16 @@ TEST(PrintProgress, TheLongestProgressTextsShowWhole)
     app::frmProgress box(f.state);
     box.showCentred();
     QLabel* label = box.lblProgress;
+    // A mailing's Cancel under way says more than two lines' worth: the box
+    // grows to show it whole.
     for (const QString text : {"Preparing Record 15488 of 100000 Records.", "Exporting Page 18888 of 18888 Pages.",
-                               "Printing Page 18888 of 18888 Pages.", "Reading Record 100000."}) {
-        label->setText(text);
+                               "Printing Page 18888 of 18888 Pages.", "Reading Record 100000.",
+                               "Cancelled: the invoice's message is with the mail program already and goes whole; a "
+                               "message cannot be stopped halfway.",
+                               "Cancelled: e-mailing stops after the message being sent (Client 15488 of 100000 "
+                               "Clients).",
+                               "Printing Page 1 of 3 Pages."}) {
+        box.showText(text);
         const QRect room = label->contentsRect();
         const QFontMetrics fm(label->font());
         // Laid out in the label's width, every word is within the label.
@@ -136,6 +144,8 @@ TEST(PrintProgress, TheLongestProgressTextsShowWhole)
         EXPECT_LE(needed.width(), room.width()) << text.toStdString();
         EXPECT_LE(needed.height(), room.height()) << text.toStdString();
         EXPECT_LE(label->geometry().bottom(), box.cmdCancel->geometry().top()) << text.toStdString();
+        EXPECT_LE(box.cmdCancel->geometry().bottom(), box.contentsRect().bottom()) << text.toStdString();
+        EXPECT_GE(box.height(), ui::tw(1530)) << text.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 // The expenditure screen and its archived twin inside the main window, driven
 // as a user drives them: typing, picking, clicking; the account balances
 // read back from the file, a second workstation holding rows meanwhile.
+#include "ui/Notice.h"
 #include "ExpenditureWindow.h"
 #include "app/MainMDI.h"
 #include "app/frmWelcome.h"
@@ -1341,7 +1342,7 @@ TEST_F(EntryScreen, ALongVendorNameShowsItsStartAfterTheSaveAndALongerOneIsToldW
     s->txtPaidTo->insert(QString(300, 'v'));
     EXPECT_EQ(s->txtPaidTo->text().size(), 255);
     // The message comes once the insert is done with.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.lastText().contains("255"); })) << prompt.lastText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::noticeShowing().contains("255"); })) << ui::noticeShowing().toStdString();
 }
 
 // The category frame's title and its "Rent or Lease" caption are bold; the

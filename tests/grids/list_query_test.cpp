@@ -32,7 +32,7 @@ TEST(ListQuery, DefaultClientsQueryAndOrder)
     w.conditions << Condition{"[Clients].[Balance] > ?", {1}} << Condition{"[Clients].[City] = ?", {"Oslo"}};
     EXPECT_EQ(listQueryText(def, {"City"}, w, {"City", true, false}),
               "SELECT [Clients].[Select], [Clients].[Index], [Clients].[City], [Clients].[ToNumber] FROM [Clients] "
-              "WHERE [Clients].[Balance] > ? AND [Clients].[City] = ? ORDER BY [Clients].[City] DESC, [Clients].[Index]");
+              "WHERE [Clients].[Balance] > ? AND [Clients].[City] = ? ORDER BY [Clients].[City] COLLATE DESKTOP DESC, [Clients].[Index]");
     EXPECT_EQ(w.params(), (QVariantList{1, "Oslo"}));
     // A numeric order: the number of the value's digits, else the number stored.
     EXPECT_EQ((SortOrder{"Phone", false, true}.sql("Clients")),

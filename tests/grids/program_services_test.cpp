@@ -5,6 +5,7 @@
 #include "grids/GridClients.h"
 #include "grids/ProgramListServices.h"
 #include "app/frmProgress.h"
+#include "app/ButtonKeys.h"
 #include "platform/help/Help.h"
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRunner.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QApplication>
+#include <QKeyEvent>
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +120,41 @@ TEST(ProgramServices, TheListsOwnExport)
     list->cmdXLS_Click();
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0].headers.value(2), "Client Name");
+}
+
+// The export keeps the windows going while it writes (its progress box and
+// Cancel): an Enter, a Space or a click the impatient user gives the list
+// meanwhile, or one still waiting when the workbook is done, writes no second
+// workbook. Once it is done the button works again.
+TEST(ProgramServices, KeysAndClicksGivenWhileTheListExportsStartNoSecondExport)
+{
+    testing_support::TestEnv env;
+    auto ws = env.workstation();
+    app::ButtonKeys::install();   // Enter presses the button with the focus, as in the program
+    gridtest::addClients(*ws->state.gDatabase, 3);
+    int exports = 0;
+    grids::GridClients* shown = nullptr;
+    std::unique_ptr<GridClients> list(createGridClients(ws->state, nullptr, [&](const ExportRequest&) {
+        if (++exports > 1) return;
+        QPushButton* excel = shown->cmdXLS;
+        QTest::keyClick(excel, Qt::Key_Return);
+        QTest::keyClick(excel, Qt::Key_Space);
+        QTest::mouseClick(excel, Qt::LeftButton);
+        QCoreApplication::processEvents();   // as the progress box serves its Cancel
+        // Typed as the last rows went out, read once the export is done.
+        QCoreApplication::postEvent(excel, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(excel, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    }));
+    shown = list.get();
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    list->cmdXLS->setFocus();
+    QTest::mouseClick(list->cmdXLS, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exports, 1);
+    QTest::keyClick(list->cmdXLS, Qt::Key_Return);
+    EXPECT_EQ(exports, 2);
+    list->cmdClose_Click();
 }
 
 // Print List's Cancel into a PDF file leaves no file under the chosen name,

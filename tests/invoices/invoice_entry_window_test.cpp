@@ -6,6 +6,7 @@
 // adding up to SubTotal + Tax. An invoice stored before keeps its Tax until it
 // is edited. The money boxes' typing limits, an emptied price, and Tab in the
 // comments.
+#include "ui/Notice.h"
 #include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
 #include "support/Regions.h"
@@ -181,11 +182,12 @@ TEST(InvoiceEntryWindow, TheMoneyBoxesTakeTheirTypingLimitsAndShowALongerAmountW
             box->selectAll();
             QTest::keyClicks(box, digits);
             EXPECT_EQ(box->text().toStdString(), QString(digits).left(limit).toStdString());
-            // The message comes once the key is done with.
+            // The notice beside the box comes once the key is done with.
             EXPECT_TRUE(QTest::qWaitFor([&] {
-                return w.ws->prompt->lastText().contains(QString("holds at most %1 characters").arg(limit));
-            })) << w.ws->prompt->lastText().toStdString();
-            w.ws->prompt->shown.clear();
+                return ui::noticeShowing().contains(QString("holds at most %1 characters").arg(limit));
+            })) << ui::noticeShowing().toStdString();
+            for (QWidget* n : QApplication::topLevelWidgets())
+                if (n->objectName() == "notice") n->close();   // the next box's comes anew
         }
         w.s->cmdCancel_Click();
         InvoiceWindowFixture::settle();

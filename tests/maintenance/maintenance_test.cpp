@@ -848,3 +848,68 @@ TEST(AnotherProgram, ItsReadWaitedForLetsThisProgramsOwnReadsThrough)
         EXPECT_EQ(asked, 1);
     }
 }
+
+// Another program that begins its write once the upkeep holds the file, at
+// any step between the hold and the swap, is turned away at once (its own
+// engine says the file is busy), never let into the file the swap puts aside:
+// what the other program was told is written is in the file the program
+// uses. Once the upkeep has let go, its write goes through into the new file.
+TEST(AnotherProgram, AWriteBegunWhileTheUpkeepHoldsTheFileIsTurnedAwayNeverLost)
+{
+    enum class Upkeep { Compact, Restore };
+    struct Case {
+        const char* name;
+        Upkeep upkeep;
+        const char* step;   // where the other program tries its write
+    };
+    const Case cases[] = {
+        {"compact, the file just taken", Upkeep::Compact, "taken"},
+        {"compact, the copy written", Upkeep::Compact, "copied"},
+        {"compact, the copy looked over", Upkeep::Compact, "verified"},
+        {"compact, just before the swap", Upkeep::Compact, "kept"},
+        {"restore, the copy written", Upkeep::Restore, "copied"},
+        {"restore, the copy looked over", Upkeep::Restore, "verified"},
+        {"restore, just before the swap", Upkeep::Restore, "kept aside"},
+    };
+    // One statement of another program that does not wait: its result code.
+    auto otherProgramWrites = [](const QString& path, const char* name) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open(QFile::encodeName(path).constData(), &db);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 0);
+            const QByteArray sql = QByteArray("INSERT INTO Clients ([Client Name]) VALUES ('") + name + "')";
+            rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        return rc & 0xff;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders f;
+        ASSERT_TRUE(runBackup({f.program, f.backup, true, false}).ok());
+        addClients(f.live(), {"After Backup"});
+        const QStringList before = clientNames(f.live());
+        int triedAtStep = -1;
+        const auto atStep = [&](const char* step) {
+            if (QByteArray(step) == c.step) triedAtStep = otherProgramWrites(f.live(), "Late writer");
+        };
+        Outcome o;
+        if (c.upkeep == Upkeep::Compact) {
+            CompactRepair run(f.live());
+            run.afterStep = atStep;
+            o = run.run();
+        } else {
+            DatabaseRestore run(backupDatabasePath(f.backup), f.live());
+            run.afterStep = atStep;
+            o = run.replace();
+            if (o.ok()) run.keep();
+        }
+        ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+        EXPECT_EQ(triedAtStep, SQLITE_BUSY);
+        const QStringList after = c.upkeep == Upkeep::Compact ? before : QStringList{"Ann", "Bob"};
+        EXPECT_EQ(clientNames(f.live()), after);
+        // Let go: the other program's write goes into the file now in use.
+        EXPECT_EQ(otherProgramWrites(f.live(), "Once let go"), SQLITE_OK);
+        EXPECT_EQ(clientNames(f.live()), QStringList(after) << "Once let go");
+    }
+}

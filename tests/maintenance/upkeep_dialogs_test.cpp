@@ -474,6 +474,9 @@ TEST(UpkeepDialogs, ASecondWorkstationHoldingTheFileStopsRestoreAndCompactAndThe
         EXPECT_TRUE(r.isVisible());
         r.close();
     });
+    // Refused before the over-write question, as the compaction is: a Yes
+    // would only lead to "nothing was restored".
+    EXPECT_EQ(p.prompt().texts().size(), 1) << p.prompt().texts().join("|").toStdString();
     // The true reason first, with the one advice that helps: restarting
     // this workstation does nothing while another holds the file.
     EXPECT_EQ(p.prompt().lastText(), "Another workstation has the database open (on the computer BETA), so nothing was "
@@ -950,6 +953,8 @@ TEST(UpkeepDialogs, ARunThatWillBeRefusedAsksNothingAndLeavesTheWorkOnItsScreen)
         }
         const QString said = p.prompt().texts().join("|");
         EXPECT_FALSE(said.contains("Save the changes")) << said.toStdString();
+        // Refused before anything is asked: the restore's over-write question too.
+        EXPECT_EQ(p.prompt().shown.size(), 1u) << said.toStdString();
         EXPECT_TRUE(p.prompt().lastText().contains(c.says)) << said.toStdString();
         EXPECT_TRUE(dialogStayed);
         // Nothing closed, nothing dropped: the edit, its typing and its lock are as they were.
@@ -1569,9 +1574,13 @@ TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce
         EXPECT_TRUE(boxSaid.endsWith(c.waits)) << boxSaid.toStdString();
         EXPECT_TRUE(cancelOffered);
 
-        // One outcome, told once (after the restore's question).
+        // One outcome, told once: a restore asks its question only once the
+        // file is free, so a refused one asks nothing.
         QStringList told = p.prompt().texts();
-        if (c.upkeep == Upkeep::Restore && !told.isEmpty()) told.removeFirst();
+        if (c.upkeep == Upkeep::Restore && c.ends == Ends::LetsGo && !told.isEmpty()) {
+            EXPECT_TRUE(told.first().startsWith("Are you sure you want to over-write")) << told.join("|").toStdString();
+            told.removeFirst();
+        }
         EXPECT_EQ(told.size(), 1) << told.join("|").toStdString();
         const QString said = told.isEmpty() ? QString() : told.last();
         if (c.ends == Ends::LetsGo) {

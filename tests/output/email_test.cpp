@@ -546,6 +546,7 @@ TEST(InvoiceEmailInTheProgram, TheProgressBoxShowsWhileTheMailCommandHasTheMessa
         if (dialog && dialog->isVisible()) dialog->reject();  // a failed send leaves it open
     });
     QString seen, title, afterCancel;
+    bool afterCancelWhole = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         app::frmProgress* box = progressBox();
@@ -556,6 +557,11 @@ TEST(InvoiceEmailInTheProgram, TheProgressBoxShowsWhileTheMailCommandHasTheMessa
             QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
         } else if (afterCancel.isEmpty() && box->lblProgress->text() != seen) {
             afterCancel = box->lblProgress->text();
+            // The longer text shows whole: its first line and its last are not cut off.
+            QLabel* label = box->lblProgress;
+            afterCancelWhole = label->heightForWidth(label->width()) <= label->height()
+                               && label->geometry().bottom() < box->cmdCancel->geometry().top()
+                               && box->cmdCancel->geometry().bottom() <= box->contentsRect().bottom();
             QFile(go).open(QIODevice::WriteOnly);   // the mail program is done with the message
         }
     });
@@ -569,6 +575,7 @@ TEST(InvoiceEmailInTheProgram, TheProgressBoxShowsWhileTheMailCommandHasTheMessa
     EXPECT_EQ(title, "E-mailing");
     EXPECT_EQ(afterCancel, "Cancelled: the invoice's message is with the mail program already and goes whole; a "
                            "message cannot be stopped halfway.");
+    EXPECT_TRUE(afterCancelWhole);
     QFile sent(spool);
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly)) << p.ws->prompt->lastText().toStdString();
     EXPECT_TRUE(sent.readAll().contains("Subject: Invoice #: 2026-0042"));

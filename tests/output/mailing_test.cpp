@@ -422,6 +422,53 @@ TEST(MailingInTheProgram, TheProgressBoxOverTheChooserShowsAndItsCancelStopsTheM
     EXPECT_FALSE(p.ws->prompt->texts().contains("E-mailing Completed"));
 }
 
+// A Cancel of individual e-mailing closes the chooser, and what the user
+// typed for it is not lost: the next Email of the session shows the subject,
+// the salutation and the message again under Individual E-mailing, for the
+// clients not yet mailed. A mailing that went out whole leaves nothing behind.
+TEST(MailingInTheProgram, ACancelledIndividualMailingKeepsItsSubjectAndMessageForTheNextChooser)
+{
+    const ClientRows rows(4);
+    testing_support::ProgramWindow p(rows.sql);
+    const QString spool = slowSendmail(p);
+    grids::GridClients* list = clientsAllTicked(p);
+    ASSERT_NE(list, nullptr);
+
+    bool cancelled = false;
+    whenTheChooserShowsSendIndividually("We close on the 24th.");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (cancelled) return;
+        if (app::frmProgress* box = progressBoxShowing("E-mailing Client 2 of 4 Clients.")) {
+            cancelled = true;
+            QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+        }
+    });
+    watch.start(20);
+    QTest::mouseClick(list->cmdEmail, Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(p.ws->prompt->lastText().startsWith("E-mailing was cancelled.")) << p.ws->prompt->lastText().toStdString();
+
+    // The user opens Email again: the choice, then Individual E-mailing as they left it.
+    QString choiceShown, subject, salutation, message;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<frmOutlook*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        choiceShown = chooser->Frame1->isHidden() ? "individual" : "choice";
+        QTest::mouseClick(chooser->cmdSingle, Qt::LeftButton);
+        subject = chooser->txtSubject->text();
+        salutation = chooser->cboSalutation->currentText();
+        message = chooser->txtMessage->toPlainText();
+        chooser->reject();
+    });
+    QTest::mouseClick(list->cmdEmail, Qt::LeftButton);
+    EXPECT_EQ(choiceShown, "choice");
+    EXPECT_EQ(subject, "Holiday hours");
+    EXPECT_EQ(salutation, "{Client Name},");
+    EXPECT_EQ(message, "We close on the 24th.");
+}
+
 namespace {
 
 // A mail cannot be called back: Esc on the mailing's progress box and its

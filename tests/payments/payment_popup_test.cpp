@@ -1,6 +1,7 @@
 // The payment pop-up in the main window, driven as a user drives it: the
 // Main Screen's "Add Payment" on a shown client, a date and an amount typed,
 // an invoice ticked, Apply. What it refuses writes nothing at all.
+#include "ui/Notice.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
@@ -559,11 +560,12 @@ TEST_F(PaymentPopup, ALongPasteIntoTheDateOrTheAmountSaysWhatWasLeftOut)
             QLineEdit* box = p.*b.box;
             box->setFocus();
             box->clear();
-            ws->prompt->clear();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "notice") w->close();   // an earlier paste's
             QGuiApplication::clipboard()->setText(QString(b.limit + 9, QChar('7')));
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !ws->prompt->shown.empty(); }));
-            told = ws->prompt->lastText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ui::noticeShowing().isEmpty(); }));
+            told = ui::noticeShowing();
             kept = box->text();
         });
         ASSERT_TRUE(ran);

@@ -1,4 +1,5 @@
 #include "platform/reports/ReportData.h"
+#include "data/NameOrder.h"
 
 #include "data/Recordset.h"
 #include "platform/reports/ReportError.h"
@@ -74,7 +75,7 @@ public:
         if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
 
         QStringList order;
-        for (const QString& g : layout_.groups) order << layoutField(g);
+        for (const QString& g : layout_.groups) order << orderKey(g, err::BadLayout, "report layout");
         const QString sf = request_.sortField.trimmed();
         if (!sf.isEmpty()) {
             QString body = sf;
@@ -83,9 +84,10 @@ public:
             QString t, c;
             if (!body.startsWith('{') || !splitFieldName(body, &t, &c))
                 throw ReportError(err::BadSortField, QString("The sort field %1 is not a field such as +{Table.Column}.").arg(sf));
-            order << resolve(t, c, nullptr, err::BadSortField, "sort field") + (desc ? " DESC" : "");
+            order << orderKey(body, err::BadSortField, "sort field") + (desc ? " DESC" : "");
         }
-        for (const SortKey& k : layout_.source.sort) order << layoutField(k.field) + (k.descending ? " DESC" : "");
+        for (const SortKey& k : layout_.source.sort)
+            order << orderKey(k.field, err::BadLayout, "report layout") + (k.descending ? " DESC" : "");
         // Ties keep the order the rows were entered in.
         for (const Source& s : sources_)
             if (s.columns.contains("Index") && (&s == &sources_[0] || !isSingle(s.alias)))
@@ -147,6 +149,17 @@ private:
         }
         throw ReportError(errNo, QString("The %1 names the field {%2.%3}, which the table %4 does not have.")
                                      .arg(what, table, column, s->table));
+    }
+
+    // A field the rows are put in order by: texts in the desktop's order, as
+    // every screen and list of the program shows them.
+    QString orderKey(const QString& f, int errNo, const char* what) const
+    {
+        QString t, c;
+        splitFieldName(f, &t, &c);
+        data::Kind kind = data::Kind::Text;
+        const QString key = resolve(t, c, &kind, errNo, what);
+        return kind == data::Kind::Text || kind == data::Kind::Memo ? data::inDesktopOrder(key) : key;
     }
 
     QString layoutField(const QString& f) const
