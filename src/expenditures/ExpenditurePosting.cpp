@@ -5,6 +5,7 @@
 #include "data/Catalogue.h"
 #include "data/Change.h"
 #include "expenditures/Categories.h"
+#include "ui/DisplayText.h"
 
 #include <map>
 
@@ -248,6 +249,24 @@ std::vector<qint64> ExpenditurePosting::markedRows() const
              QString("SELECT [Index] FROM %1 WHERE [Select] = ? ORDER BY [Index]").arg(data::quoteName(tables_.table)),
              {me_.rowMark()}))
         out.push_back(row[0].toLongLong());
+    return out;
+}
+
+std::map<qint64, QString> ExpenditurePosting::shownNames(const std::vector<qint64>& rows) const
+{
+    std::map<qint64, QString> out;
+    for (const auto& r : db_->rows(QString("SELECT [Index], Description, [Date] FROM %1 WHERE [Index] IN "
+                                           "(SELECT value FROM json_each(?))")
+                                       .arg(data::quoteName(tables_.table)),
+                                   {data::boundList(rows)})) {
+        // The date as stored (ISO, or an older file's own form), shown in the region's form.
+        const auto day = r[2].isNull() ? std::nullopt : ui::readStoredDate(r[2].toString());
+        const QString date = day ? ui::dateText(*day) : r[2].toString();
+        QStringList parts;
+        if (!r[1].toString().isEmpty()) parts << "\"" + r[1].toString() + "\"";
+        if (!date.isEmpty()) parts << "of " + date;
+        out[r[0].toLongLong()] = parts.join(' ');
+    }
     return out;
 }
 
