@@ -258,15 +258,8 @@ std::map<qint64, QString> ExpenditurePosting::shownNames(const std::vector<qint6
     for (const auto& r : db_->rows(QString("SELECT [Index], Description, [Date] FROM %1 WHERE [Index] IN "
                                            "(SELECT value FROM json_each(?))")
                                        .arg(data::quoteName(tables_.table)),
-                                   {data::boundList(rows)})) {
-        // The date as stored (ISO, or an older file's own form), shown in the region's form.
-        const auto day = r[2].isNull() ? std::nullopt : ui::readStoredDate(r[2].toString());
-        const QString date = day ? ui::dateText(*day) : r[2].toString();
-        QStringList parts;
-        if (!r[1].toString().isEmpty()) parts << "\"" + r[1].toString() + "\"";
-        if (!date.isEmpty()) parts << "of " + date;
-        out[r[0].toLongLong()] = parts.join(' ');
-    }
+                                   {data::boundList(rows)}))
+        out[r[0].toLongLong()] = ui::rowShownAs(r[1], r[2]);
     return out;
 }
 
