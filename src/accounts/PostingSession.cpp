@@ -1,4 +1,5 @@
 #include "accounts/PostingSession.h"
+#include "ui/DisplayText.h"
 
 #include "data/BoundList.h"
 
@@ -35,7 +36,8 @@ PostingSession::StartResult PostingSession::start(qint64 account, const std::vec
 void PostingSession::readRows(const std::vector<qint64>& activityRows)
 {
     // One query for every row of the activity: the keys go in as one bound list.
-    const auto found = db_.rows("SELECT e.[Index], e.Posted, e.[Select] FROM json_each(?) AS k JOIN Expenditures AS e "
+    const auto found = db_.rows("SELECT e.[Index], e.Posted, e.[Select], e.Description, e.[Date] FROM json_each(?) AS k "
+                                "JOIN Expenditures AS e "
                                 "ON e.[Index] = k.value",
                                 {data::boundList(activityRows)});
     std::map<qint64, RowState> read;
@@ -44,6 +46,7 @@ void PostingSession::readRows(const std::vector<qint64>& activityRows)
         s.storedPosted = r[1].toString();
         s.ticked = isPosted(s.storedPosted);
         s.available = !data::isHeldByAnother(r[2], me_);
+        s.shown = ui::rowShownAs(r[3], r[4]);
         read[r[0].toLongLong()] = s;
     }
     for (qint64 idx : activityRows) {
@@ -124,10 +127,12 @@ PostingSession::SaveResult PostingSession::save()
             if (now.empty()) continue;
             if (data::isHeldByAnother(now.front()[1], me_)) {
                 result.held.push_back(idx);
+                result.shown[idx] = s.shown;
                 continue;
             }
             if (now.front()[0].toString() != s.storedPosted) {
                 result.changed.push_back(idx);
+                result.shown[idx] = s.shown;
                 continue;
             }
             result.written += db_.execute("UPDATE Expenditures SET Posted = ? WHERE [Index] = ?",
@@ -169,10 +174,14 @@ void PostingSession::releaseAccount()
 
 QString PostingSession::SaveResult::leftAlone() const
 {
+    // Each row as the activity shows it; the hidden Index only where nothing else is known of it.
+    const auto named = [this](qint64 i) {
+        const auto s = shown.find(i);
+        return s == shown.end() || s->second.isEmpty() ? QString("Record %1").arg(i) : "Expenditure " + s->second;
+    };
     QStringList lines;
-    for (qint64 i : held) lines << QString("Expenditure %1: it is held by another workstation.").arg(i);
-    for (qint64 i : changed)
-        lines << QString("Expenditure %1: its Posted was changed on another workstation meanwhile.").arg(i);
+    for (qint64 i : held) lines << named(i) + ": it is held by another workstation.";
+    for (qint64 i : changed) lines << named(i) + ": its Posted was changed on another workstation meanwhile.";
     return lines.isEmpty() ? QString() : "These expenditures were left as they are:\n" + lines.join('\n');
 }
 

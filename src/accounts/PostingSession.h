@@ -61,6 +61,7 @@ public:
         int written = 0;
         std::vector<qint64> held;       // the user changed them, but another workstation holds them
         std::vector<qint64> changed;    // their Posted was changed elsewhere meanwhile; kept
+        std::map<qint64, QString> shown; // those rows as the activity shows them ("Paper" of 01.05.2024)
         bool failed = false;            // nothing was written
         QString accountHeldBy;          // nothing was written: another workstation took the account meanwhile
         QString error;
@@ -82,6 +83,7 @@ private:
         QString storedPosted;   // as read, Null as ""
         bool ticked = false;
         bool available = true;
+        QString shown;          // the row as the activity shows it, for naming it
     };
     void step(const char* name) const
     {

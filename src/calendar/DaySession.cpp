@@ -145,6 +145,20 @@ DaySession::Result DaySession::beginEdit()
     return {};
 }
 
+bool DaySession::savesOnLeaving()
+{
+    try {
+        const auto row = store_.find(date_);
+        holder_ = row ? row->select : QString();
+    } catch (const data::DbError&) {
+        // The save that follows meets the same file and tells its failure.
+        return true;
+    }
+    if (!heldByAnother()) return true;
+    if (edited_) saveDue_ = true;
+    return false;
+}
+
 DaySession::Result DaySession::save(const DayContent& mine)
 {
     if (!edited_) return {};

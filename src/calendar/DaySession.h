@@ -53,6 +53,15 @@ public:
     // elsewhere (Unlock All Records) takes it back.
     Result beginEdit();
 
+    // The user leaves a box of the day (Tab, a click elsewhere, another
+    // window) with its text changed: whether the day is saved now. The
+    // holder is read from the file at the leaving, as at a key: a day another
+    // workstation holds keeps the edit on the screen, saved at the first tick
+    // that finds the day free, and nothing is said; a day freed since the
+    // last tick (the other workstation saved it) is saved at once, so a
+    // question about the other's change comes at the leaving.
+    bool savesOnLeaving();
+
     // Saves the edit (`mine` is what the Day tab shows now); nothing to do
     // when the day is not being edited. On success `stored()` is what the
     // row holds and the boxes are refilled from it. A save that meets

@@ -590,10 +590,16 @@ void frmCalendar::appointmentFocusIn(int slot)
 
 void frmCalendar::appointmentFocusOut(int slot)
 {
-    if (session_->heldByAnother()) return;
     CalendarBox* box = txtCalendar[slot];
     // The text is kept as typed, apostrophes included: the day is stored through bound values.
     if (box->toPlainText() == boxText_) return;
+    // A day another workstation holds is named on the banner, not in a box:
+    // a box coming up as the focus leaves for a button would take that
+    // button's click.
+    if (!session_->savesOnLeaving()) {
+        ShowBanner();
+        return;
+    }
     if (!session_->edited() && !claimForChange(box)) return;
     UpdateRecords();
 }

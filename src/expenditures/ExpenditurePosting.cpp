@@ -5,6 +5,7 @@
 #include "data/Catalogue.h"
 #include "data/Change.h"
 #include "expenditures/Categories.h"
+#include "ui/DisplayText.h"
 
 #include <map>
 
@@ -248,6 +249,17 @@ std::vector<qint64> ExpenditurePosting::markedRows() const
              QString("SELECT [Index] FROM %1 WHERE [Select] = ? ORDER BY [Index]").arg(data::quoteName(tables_.table)),
              {me_.rowMark()}))
         out.push_back(row[0].toLongLong());
+    return out;
+}
+
+std::map<qint64, QString> ExpenditurePosting::shownNames(const std::vector<qint64>& rows) const
+{
+    std::map<qint64, QString> out;
+    for (const auto& r : db_->rows(QString("SELECT [Index], Description, [Date] FROM %1 WHERE [Index] IN "
+                                           "(SELECT value FROM json_each(?))")
+                                       .arg(data::quoteName(tables_.table)),
+                                   {data::boundList(rows)}))
+        out[r[0].toLongLong()] = ui::rowShownAs(r[1], r[2]);
     return out;
 }
 

@@ -73,6 +73,7 @@ struct RowReport {
     Outcome outcome = Outcome::Done;
     QString holder;
     QString account;
+    QString shown;   // the row as the user sees it: "Paper" of 01.05.2024 (see shownNames)
 };
 struct BatchResult {
     bool queryFailed = false;            // the ticked rows could not be read: nothing was done
@@ -104,6 +105,11 @@ public:
     // back from the stored account. With `requiredHolder` the row goes only
     // while its `Select` still holds exactly that (a list's tick).
     Result remove(qint64 index, bool moveBalance, const QString& requiredHolder = {});
+
+    // The rows as the user sees them in the list, by their Index: the
+    // description in quotes and the date in the region's form ("Paper" of
+    // 01.05.2024), for a message that names them; a row not found has none.
+    std::map<qint64, QString> shownNames(const std::vector<qint64>& rows) const;
 
     // Copies the row into the archive table and deletes it; no balance moves.
     Result archive(qint64 index, const QString& requiredHolder = {});

@@ -41,7 +41,9 @@ QString reason(const RowReport& r)
 QString skippedRowsText(const QString& heading, const std::vector<RowReport>& skipped)
 {
     QStringList lines{heading};
-    for (const RowReport& r : skipped) lines << QString("Record %1: %2").arg(r.index).arg(reason(r));
+    // Each row as the list shows it; the hidden Index only where nothing else is known of it.
+    for (const RowReport& r : skipped)
+        lines << (r.shown.isEmpty() ? QString("Record %1").arg(r.index) : "Expenditure " + r.shown) + ": " + reason(r);
     lines << "These rows keep their tick; try again when they are free.";
     return lines.join('\n');
 }
@@ -112,6 +114,13 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
         return;
     }
     if (!goAheadWithTicked(!ticked.empty(), t.noneTicked, t.question, t.questionTitle)) return;
+    // The rows as the user sees them, read before the command, for naming any it leaves alone.
+    std::map<qint64, QString> names;
+    try {
+        names = posting.shownNames(ticked);
+    } catch (const data::DbError&) {
+        // Safe: the command meets the same file and tells its failure; a row it leaves is named by its number.
+    }
     BatchResult r;
     const app::FileBusyMet busy;
     {
@@ -120,7 +129,9 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
         r = command(posting);
         QApplication::restoreOverrideCursor();
     }
-    const auto skipped = r.skipped();
+    auto skipped = r.skipped();
+    for (RowReport& rep : skipped)
+        if (const auto n = names.find(rep.index); n != names.end()) rep.shown = n->second;
     if (r.done() > 0 && state().services) state().services->announce(app::Change::Expenditures);
     engine().ticksHandled(!skipped.empty());
     engine().rerun();

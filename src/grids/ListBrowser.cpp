@@ -499,8 +499,10 @@ void ListBrowser::afterQuery(bool enableButtons)
 {
     const int n = engine().count();
     showCount(n);
-    // The held query again, after a command on the ticked rows.
-    if (!enableButtons) sortSearch_->sumAgain();
+    // A sum shown follows the rows it sums: taken again at every query (a
+    // command on the ticked rows, a refresh, rows archived or deleted from
+    // another screen), not only after this list's own commands.
+    sortSearch_->sumAgain();
     if (n > 0) {
         sortSearch_->keepSortListOnSortColumn();
         if (enableButtons || definition().rerunEnablesButtons) EnableButtons();

@@ -6,6 +6,8 @@
 #include "data/Change.h"
 #include "invoices/ChainCarries.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -180,6 +182,37 @@ void InvoicePosting::carryIntoLaterInvoices(const QString& clientName, qint64 af
     carry.checkpoint = checkpoint;
     carry.add(clientName, afterIndex, delta);
     carry.apply();
+}
+
+void InvoicePosting::bookedPaymentsFollow(const std::vector<BookedMove>& moves)
+{
+    if (!tables_.postsBalances() || tables_.payments.isEmpty()) return;
+    QStringList list;
+    for (const BookedMove& m : moves) {
+        if (m.client.isEmpty() || m.delta == Currency{}) continue;
+        // The name as a JSON string; the amount as its exact integer (a JSON
+        // number would pass through a double).
+        const QString name = QString::fromUtf8(QJsonDocument(QJsonArray{m.client}).toJson(QJsonDocument::Compact));
+        list << QString("[%1,%2,%3]").arg(name.mid(1).chopped(1)).arg(m.invoice).arg(m.delta.raw());
+    }
+    if (list.isEmpty()) return;
+    step("payments: booked balances");
+    const QString pay = quoteName(tables_.payments);
+    const QString bookings = quoteName(paymentBookingsTable());
+    // Each booked row of a moved client takes the sum of the moves of the
+    // invoices whose own payment row (made when the invoice was first posted)
+    // is older than it: those invoices stood in the Balance it was booked at.
+    db_->execute(QString("WITH m(client, invoice, delta) AS (SELECT json_extract(value, '$[0]'), "
+                         "json_extract(value, '$[1]'), json_extract(value, '$[2]') FROM json_each(?)), "
+                         "posted(client, own, delta) AS (SELECT m.client, (SELECT MIN(o.[Index]) FROM %1 AS o "
+                         "WHERE o.[Invoice Index] = m.invoice AND NOT EXISTS (SELECT 1 FROM %2 AS x "
+                         "WHERE x.[Payment Index] = o.[Index])), m.delta FROM m), "
+                         "moved(row, delta) AS (SELECT p.[Index], SUM(posted.delta) FROM posted "
+                         "JOIN %1 AS p ON p.[Client Name] = posted.client AND p.[Index] > posted.own "
+                         "JOIN %2 AS b ON b.[Payment Index] = p.[Index] GROUP BY p.[Index]) "
+                         "UPDATE %1 SET Balance = MoneyAdd(Balance, moved.delta) FROM moved WHERE %1.[Index] = moved.row")
+                     .arg(pay, bookings),
+                 {"[" + list.join(',') + "]"});
 }
 
 bool InvoicePosting::postToClient(const QString& clientName, Currency delta)
@@ -589,6 +622,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                 outside = paidOutsideBalance(index);
                 // The invoice leaves the old client's chain and account...
                 if (!storedName.isEmpty()) {
+                    bookedPaymentsFollow({{storedName, index, -S}});
                     carryIntoLaterInvoices(storedName, index, -S);
                     postToClient(storedName, -S - outside);
                 }
@@ -635,6 +669,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             } else {
                 if (clientChange) D = -N;
                 if (!newName.isEmpty()) {
+                    bookedPaymentsFollow({{newName, index, -D}});
                     carryIntoLaterInvoices(newName, index, -D);
                     postToClient(newName, -D + outside);
                 }
@@ -693,6 +728,9 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             step("delete: payments");
             // What was paid without lowering the client's Balance is not in it to take back.
             const Currency outside = paidOutsideBalance(index);
+            bookedPaymentsFollow({{s[1].toString(),
+                                   index,
+                                   -(orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4])))}});
             db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM %2 WHERE [Invoice Index] = ?)")
                              .arg(quoteName(paymentBookingsTable()), quoteName(tables_.payments)),
                          {index});
@@ -918,6 +956,7 @@ TickedResult InvoicePosting::removeTicked()
         ChainCarries carries(*db_, tables_);
         carries.checkpoint = checkpoint;
         std::vector<qint64> gone, posted;
+        std::vector<BookedMove> bookedMoves;
         for (const auto& r : rows) {
             const qint64 index = r[0].toLongLong();
             if (r[5].toBool()) {
@@ -949,11 +988,13 @@ TickedResult InvoicePosting::removeTicked()
                     }
                 }
                 carries.add(name, index, -D);
+                bookedMoves.push_back({name, index, -D});
             }
             gone.push_back(index);
             posted.push_back(index);
         }
 
+        bookedPaymentsFollow(bookedMoves);
         const QString goneList = data::boundList(gone);
         const QString postedList = data::boundList(posted);
         step("delete: items");
@@ -1223,6 +1264,7 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
                 moves.add(name, invoice, -amount);
                 moves.follow(invoice);
                 moves.apply();
+                bookedPaymentsFollow({{name, invoice, -amount}});
                 postToClient(name, -amount);
             }
         }

@@ -233,6 +233,21 @@ public:
     // those invoices' own payment row to its new Current Balance, as its own
     // save would write it (ChainCarries: every carry goes through there).
     void carryIntoLaterInvoices(const QString& clientName, qint64 afterIndex, Currency delta);
+    // A change of an invoice's amount by `delta` that moves its client's
+    // Balance (an edit, a delete, its items deleted, the invoice leaving the
+    // client): the payments the pop-up booked for that client after the
+    // invoice was posted move their Balance by `delta` too. Their Balance is
+    // the client's after the payment, which already held this invoice; so the
+    // account's statement still runs, its last balance the client's. A
+    // payment booked before the invoice was posted (its own payment row made
+    // later) never held it and stays. Set-based: one statement for many
+    // invoices. Runs before the invoices' own payment rows are deleted.
+    struct BookedMove {
+        QString client;
+        qint64 invoice = 0;
+        Currency delta;
+    };
+    void bookedPaymentsFollow(const std::vector<BookedMove>& moves);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
     // throws ClientHeldError when another holds the row.

@@ -264,6 +264,17 @@ DateEntry readDateEntry(const QString& text)
     return e;
 }
 
+QString rowShownAs(const QVariant& text, const QVariant& storedDate)
+{
+    QStringList parts;
+    if (!text.toString().isEmpty()) parts << "\"" + text.toString() + "\"";
+    if (!storedDate.isNull() && !storedDate.toString().isEmpty()) {
+        const auto day = readStoredDate(storedDate.toString());
+        parts << "of " + (day ? dateText(*day) : storedDate.toString());
+    }
+    return parts.join(' ');
+}
+
 std::optional<QDate> readStoredDate(const QString& text)
 {
     const QString t = text.trimmed();

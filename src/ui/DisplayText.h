@@ -94,6 +94,10 @@ QString wholeDateText(const QString& typed);
 // A date written by the program or by an older version of it into the file:
 // ISO first, then the month-first forms, whatever the region.
 std::optional<QDate> readStoredDate(const QString& text);
+// A row named as a list shows it, by its text and its stored date:
+// "Paper" of 01.05.2024 (the date in the region's form); either part left
+// out when empty.
+QString rowShownAs(const QVariant& text, const QVariant& storedDate);
 
 // "$1,234.56", negative "($1,234.56)" (in the regional currency form).
 QString moneyText(const data::Currency& c);

@@ -207,7 +207,7 @@ QString UnaskedPrompt::chooseFolder(const QString&, const QString&) { return {};
 
 Answer ScriptedPrompt::message(const Message& m)
 {
-    shown.push_back({"message", m.text, m.title, m.buttons});
+    shown.push_back({"message", m.text, m.title, m.buttons, m.defaultAnswer});
     if (!answers.empty()) {
         const Answer a = answers.front();
         answers.pop_front();

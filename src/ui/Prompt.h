@@ -90,6 +90,10 @@ public:
         QString text;
         QString title;
         Buttons buttons = Buttons::Ok;
+        // The button Enter presses, and the answer a box given no leave to
+        // ask takes: a question that would write over someone's work must
+        // not default to doing it.
+        std::optional<Answer> defaultAnswer;
     };
     std::vector<Shown> shown;
     std::deque<Answer> answers;           // next answers to messages; default: the box's default, else Ok/Yes

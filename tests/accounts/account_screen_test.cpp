@@ -254,7 +254,8 @@ TEST_F(AccountScreen, PostingModeWritesOnlyWhatTheUserChanged)
     }
     EXPECT_EQ(posted(a), "YES");
     EXPECT_EQ(posted(b), "YES");   // held by BETA: left alone, and reported
-    EXPECT_TRUE(prompt.lastText().contains(QString("Expenditure %1").arg(b))) << prompt.lastText().toStdString();
+    // Named as the activity shows it, not by its hidden Index.
+    EXPECT_TRUE(prompt.lastText().contains("Expenditure \"B\" of ")) << prompt.lastText().toStdString();
     EXPECT_EQ(posted(c), "NO");
     EXPECT_EQ(posted(d), "YES");   // posted elsewhere meanwhile: kept
     EXPECT_EQ(posted(other), "YES");

@@ -6,6 +6,7 @@
 #include "accounts/PostingSession.h"
 #include "accounts/Reconciliation.h"
 #include "accounts/SummaryPages.h"
+#include "ui/DisplayText.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -302,6 +303,12 @@ TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
     EXPECT_EQ(r.written, 2);   // posted and myListTick
     EXPECT_EQ(r.held, std::vector<qint64>{unposted});
     EXPECT_EQ(r.changed, std::vector<qint64>{postedMeanwhile});
+    // Told by the rows as the activity shows them, not by their hidden Index.
+    const QString paper = "Expenditure \"Paper\" of " + ui::dateText(QDate(2024, 5, 1));
+    EXPECT_EQ(r.leftAlone().toStdString(),
+              ("These expenditures were left as they are:\n" + paper + ": it is held by another workstation.\n" + paper +
+               ": its Posted was changed on another workstation meanwhile.")
+                  .toStdString());
     EXPECT_FALSE(session.active());
     auto postedOf = [&](qint64 i) { return db.scalar("SELECT Posted FROM Expenditures WHERE [Index] = ?", {i}).toString(); };
     auto selectOf = [&](qint64 i) { return db.scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {i}).toString(); };

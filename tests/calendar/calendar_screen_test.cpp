@@ -11,6 +11,7 @@
 #include "platform/help/Help.h"
 #include "support/DesktopKeys.h"
 #include "support/FailingStatements.h"
+#include "support/CloseBox.h"
 #include "support/ModalPrompt.h"
 #include "support/TestEnv.h"
 #include "support/Pictures.h"
@@ -28,6 +29,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -338,17 +340,24 @@ TEST_F(CalendarScreen, ARefusedSaveKeepsTheTextAndClosingAsksFirst)
     a.type(18, "Dentist");
     // The lock is cleared elsewhere and another computer takes the day.
     a.db().execute("UPDATE Calendar SET [Select] = 'GAMMA'");
+    // Leaving the box finds the day held: the banner names the holder, no
+    // box comes up (it would take the click of a button the user pressed).
     a.leave(18);
-    EXPECT_TRUE(a.prompt().shown.back().text.startsWith("Record is currently locked by Computer: GAMMA."));
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(a.cal->txtStatus->isVisible());
+    EXPECT_EQ(a.cal->txtStatus->text(), "Locked By:\nGAMMA");
     EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
     a.tick();
     EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
     EXPECT_TRUE(a.cal->txtStatus->isVisible());
 
-    // Closing asks; No keeps the screen and the text.
-    a.prompt().answers.push_back(ui::Answer::No);
+    // Closing says why and asks; No keeps the screen and the text.
+    a.prompt().answers = {ui::Answer::Ok, ui::Answer::No};
     EXPECT_FALSE(a.mdi->screens().close(app::screens::frmCalendar));
+    ASSERT_EQ(a.prompt().shown.size(), 2u) << a.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(a.prompt().shown.front().text.startsWith("Record is currently locked by Computer: GAMMA."));
     EXPECT_TRUE(a.prompt().shown.back().text.contains("could not be saved"));
+    EXPECT_EQ(a.prompt().shown.back().defaultAnswer, ui::Answer::No);
 
     // Once the day is free, the kept text is saved by the next tick.
     a.db().execute("UPDATE Calendar SET [Select] = NULL");
@@ -1224,6 +1233,8 @@ TEST_F(CalendarScreen, ASaveNeverWritesOverWhatAnotherWorkstationSavedUnasked)
                     ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
                     const QString asked = a.prompt().shown.front().text;
                     EXPECT_EQ(a.prompt().shown.front().buttons, ui::Buttons::YesNo);
+                    // Enter, or a log-off that may not ask, keeps the other's work.
+                    EXPECT_EQ(a.prompt().shown.front().defaultAnswer, ui::Answer::No);
                     EXPECT_TRUE(asked.startsWith("Another workstation has changed " +
                                                  QString(change.mine < 0 ? "the Notes" : "the 07:00 box") + " of " +
                                                  shortDateText(d) + " and saved it since you began typing here."))
@@ -1377,4 +1388,105 @@ TEST_F(CalendarScreen, LeavingABoxTheRefreshRewroteWithNothingTypedDoesNothing)
         EXPECT_EQ(a.column(d, "Select").toString(), takenSince ? "BETA" : "");
         if (takenSince) b.leave(30);
     }
+}
+
+// The day's save where another workstation took the day after Unlock All
+// Records and has saved it since: ALPHA's last tick saw the day held there.
+// Tab out of the box asks about the other's change at the Tab, not at a
+// later tick; the close box asks "Leave them unsaved?" at its first click
+// while the other still holds the day, and saves at its first click once the
+// day is free (one click, one answer).
+TEST_F(CalendarScreen, LeavingADayTakenAndSavedElsewhereAsksAtOnce)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+    testing_support::ModalPrompt modal;
+    a.ws->state.prompt = &modal;
+    QApplication::setActiveWindow(a.mdi.get());
+    const auto betaTakesTheDay = [&](const QDate& d, bool saves, bool alphaTicks = true) {
+        a.pick(d);
+        b.pick(d);
+        // The user comes into the box and types: the box was entered empty.
+        QApplication::setActiveWindow(a.mdi.get());
+        a.cal->txtCalendar[30]->setFocus();
+        typeAtEnd(a.cal->txtCalendar[14], "Meet");
+        b.tick();
+        b.mdi->action("mnuUnlock")->trigger();
+        b.tick();
+        b.type(14, "Call");
+        if (alphaTicks) {
+            a.tick();
+            ASSERT_EQ(a.cal->txtStatus->text(), "Locked By:\nBETA");
+        }
+        if (saves) {
+            b.leave(14);
+            ASSERT_TRUE(b.column(d, "Select").isNull());
+        }
+        modal.clear();
+    };
+
+    // Tab: the question at once, No puts BETA's text back and saves.
+    betaTakesTheDay(day, true);
+    modal.answers.push_back(ui::Answer::No);
+    QTest::keyClick(a.cal->txtCalendar[14], Qt::Key_Tab);
+    ASSERT_EQ(modal.shown.size(), 1u) << modal.texts().join("|").toStdString();
+    EXPECT_TRUE(modal.shown.front().text.contains("There: \"Call\"")) << modal.shown.front().text.toStdString();
+    EXPECT_EQ(modal.shown.front().defaultAnswer, ui::Answer::No);
+    EXPECT_FALSE(a.cal->session().edited());
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("  Call0"));
+    EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Call");
+
+    auto* frame = qobject_cast<QMdiSubWindow*>(a.cal->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    // Closing while BETA still holds the day, whether or not a tick here has
+    // seen BETA take it, with the user still in the box typed, by the close
+    // box or the Close button (which takes the focus from the box as it goes
+    // down): the first click says so and asks; No keeps the screen with the
+    // typing. No box comes up while the button is down: on a desktop the
+    // release would then go to the box, and the click would be lost.
+    const auto pressAndRelease = [&](QWidget* w, const QPoint& at) {
+        QTest::mouseMove(w, at);
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(modal.shown.empty()) << "while the button is down: " << modal.texts().join("|").toStdString();
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> click;
+    } closes[] = {
+        {"the close box", [&] { pressAndRelease(frame, testing_support::closeBoxCentre(frame)); }},
+        {"the Close button", [&] { pressAndRelease(a.cal->cmdClose, a.cal->cmdClose->rect().center()); }},
+    };
+    int n = 0;
+    for (const auto& close : closes)
+        for (const bool alphaTicks : {true, false}) {
+            SCOPED_TRACE(std::string(close.what) +
+                         (alphaTicks ? ", a tick saw BETA take the day" : ", no tick since BETA took the day"));
+            const QDate d = day.addDays(++n);
+            betaTakesTheDay(d, false, alphaTicks);
+            modal.answers = {ui::Answer::Ok, ui::Answer::No};
+            close.click();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(modal.texts().join("|").contains("could not be saved. Leave them unsaved?"))
+                << modal.texts().join("|").toStdString();
+            EXPECT_TRUE(a.mdi->screens().isOpen(app::screens::frmCalendar));
+            EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");
+            // BETA saves; ALPHA's next tick saves the day, asking about the box both changed.
+            b.leave(14);
+            a.tick();
+            ASSERT_FALSE(a.cal->session().edited());
+        }
+    // The next click, once BETA has saved, saves ALPHA's day (Yes to the
+    // question about the box both changed) and closes.
+    const QDate last = day.addDays(++n);
+    betaTakesTheDay(last, true);
+    modal.answers = {ui::Answer::Yes};
+    testing_support::clickCloseBox(frame);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(modal.shown.size(), 1u) << modal.texts().join("|").toStdString();
+    EXPECT_FALSE(a.mdi->screens().isOpen(app::screens::frmCalendar));
+    EXPECT_TRUE(a.column(last, "Schedule Item").toString().contains("  Meet0"));
+    EXPECT_TRUE(a.column(last, "Select").isNull());
+    a.cal = nullptr;
+    a.ws->state.prompt = a.ws->prompt.get();
 }

@@ -12,6 +12,7 @@
 #include "expenditures/frmExpenditures.h"
 #include "support/Pictures.h"
 #include "ui/AmountCells.h"
+#include "ui/DisplayText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -183,10 +184,11 @@ TEST_F(InTheMainWindow, RowOnAHeldAccountIsSkippedAndReported)
     EXPECT_EQ(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {held}).toString(), "x1111");
     EXPECT_EQ(file().scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {theirs}).toString(), "x2222");
     EXPECT_EQ(rows("Expenditures"), 2);
-    EXPECT_EQ(prompt.lastText(), QString("These ticked records were not deleted:\nRecord %1: its account 'Checking' is "
-                                         "currently locked by Computer: BETA.\nThese rows keep their tick; try again "
-                                         "when they are free.")
-                                     .arg(held));
+    // The row named as the list shows it, its date in the region's form.
+    EXPECT_EQ(prompt.lastText().toStdString(), QString("These ticked records were not deleted:\nExpenditure \"Paper\" of %1: its "
+                                         "account 'Checking' is currently locked by Computer: BETA.\nThese rows keep "
+                                         "their tick; try again when they are free.")
+                                     .arg(ui::dateText(QDate(2024, 5, 1))).toStdString());
 
     // Closing clears the tick this workstation kept.
     list->cmdClose_Click();

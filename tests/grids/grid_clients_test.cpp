@@ -164,6 +164,26 @@ TEST_F(ClientsList, AHeaderClickOnABusyFileSaysSoAndTheNextOneTicksEveryRow)
     EXPECT_EQ(l.gridText(2, 0), "x");
 }
 
+// A sum shown follows the rows: rows gone elsewhere (a client deleted on
+// another screen) and the list read again, the sum is taken again; a value
+// the user typed over it stays.
+TEST_F(ClientsList, TheSumFollowsTheRowsWhenTheListIsReadAgain)
+{
+    auto& l = open();
+    ws->state.gDatabase->execute("UPDATE Clients SET [Gross Cost] = [Index] * 10000");
+    l.cboField->setCurrentIndex(l.cboField->findText("Gross Cost"));
+    QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+    EXPECT_EQ(l.txtValue->text(), "Sum = $820.00");   // 1 + 2 + ... + 40
+    ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = 40");
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_EQ(l.Label8->text(), "39");
+    EXPECT_EQ(l.txtValue->text(), "Sum = $780.00");
+    l.txtValue->setText("$5");
+    ws->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = 39");
+    QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton);
+    EXPECT_EQ(l.txtValue->text(), "$5");
+}
+
 TEST_F(ClientsList, SearchSortSumThroughTheControls)
 {
     auto& l = open();

@@ -7,6 +7,7 @@
 #include "InvoiceFixture.h"
 #include "invoices/InvoicePosting.h"
 #include "payments/PaymentPosting.h"
+#include "support/Regions.h"
 #include "ui/DisplayText.h"
 
 #include <functional>
@@ -174,5 +175,104 @@ TEST(LaterPaymentRows, EveryCarryBringsTheLaterInvoicesOwnPaymentRowsAlong)
             EXPECT_EQ(c.ownRow(c.b1), cur("10"));
             EXPECT_EQ(clientBalance(db, "Birch"), cur("10"));
         }
+    }
+}
+
+// The account's statement (the Account History, and the payments list beside
+// it) shows each row's Balance in date order, and the client's Balance under
+// it: a payment booked with the pop-up says where the client stood after it,
+// and a later change to an invoice that stood in that figure moves it too, so
+// the last row agrees with the client's Balance. A German desktop, real
+// figures: two invoices of 33,99 € (items 29,40 € and 4,59 €) and 3,55 €, a
+// payment of 37,54 € to the first, then one change. An invoice posted after
+// the payment never stood in its figure: its change leaves the payment's row.
+TEST(LaterPaymentRows, APaymentsBalanceFollowsLaterChangesToTheInvoicesItHeld)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    struct Account : OneWorkstation {
+        payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
+        qint64 client = 0, i1 = 0, i2 = 0, item2 = 0, i3 = 0, paid = 0;
+        Account()
+        {
+            client = addClient(db, "Müller GmbH", m("37.54"));
+            i1 = insertInvoice(db, "2024-0001", "Müller GmbH", m("0"), m("33.99"), m("0"), m("0"), m("33.99"), "2024-03-01");
+            insertItem(db, i1, "1", "29.40", "0");
+            item2 = insertItem(db, i1, "2", "4.59", "0");
+            i2 = insertInvoice(db, "2024-0002", "Müller GmbH", m("33.99"), m("3.55"), m("0"), m("0"), m("37.54"), "2024-03-05");
+            insertItem(db, i2, "1", "3.55", "0");
+            payments::NewPayment p;
+            p.clientIndex = client;
+            p.invoiceIndex = i1;
+            p.date = QDate(2024, 3, 20);
+            p.dateText = ui::dateText(p.date);
+            p.amount = cur("37.54");
+            const auto r = payer.apply(p);
+            EXPECT_TRUE(r.ok()) << r.error.toStdString();
+            paid = r.paymentIndex;
+        }
+        // Saves the invoice with item `row` at `price`, as the invoice screen does.
+        void saveWithPrice(qint64 invoice, const QString& number, std::size_t row, const char* price)
+        {
+            lockInvoice(db, invoice, "ALPHA");
+            auto grid = gridOf(db, invoice);
+            grid.at(row).unitPrice = cur(price);
+            InvoiceHeader h = header(number, "Müller GmbH", invoiceMoney(db, invoice, "Previous Balance"),
+                                     invoiceMoney(db, invoice, "Payment"));
+            h.previousBalanceFilled = h.previousBalance;
+            h.date = QDate::fromString(
+                db.scalar("SELECT [Invoice Date] FROM Invoices WHERE [Index] = ?", {invoice}).toString().left(10), Qt::ISODate);
+            const auto r = engine.save(invoice, false, h, grid);
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(Account&)> change;
+        const char* balance;   // the client's Balance afterwards, by hand
+        const char* payment;   // the payment row's Balance afterwards
+    } cases[] = {
+        {"item 2 of the first invoice from 4,59 € to 5,00 € (+0,41 €)",
+         [](Account& a) { a.saveWithPrice(a.i1, "2024-0001", 1, "5.00"); }, "0.41", "0.41"},
+        {"the second invoice, after the payment's invoice, from 3,55 € to 4,00 € (+0,45 €)",
+         [](Account& a) { a.saveWithPrice(a.i2, "2024-0002", 0, "4.00"); }, "0.45", "0.45"},
+        {"the second invoice deleted on its screen (-3,55 €)",
+         [](Account& a) { ASSERT_TRUE(a.engine.remove(a.i2).ok()); }, "-3.55", "-3.55"},
+        {"the second invoice deleted from the list (-3,55 €)",
+         [](Account& a) {
+             a.db.execute("UPDATE Invoices SET [Select] = ? WHERE [Index] = ?", {kMine, a.i2});
+             ASSERT_EQ(a.engine.removeTicked().done, 1);
+         },
+         "-3.55", "-3.55"},
+        {"item 2 of the first invoice deleted from the items list (-4,59 €)",
+         [](Account& a) {
+             a.db.execute("UPDATE InvoiceItems SET [Select] = ? WHERE [Index] = ?", {kMine, a.item2});
+             ASSERT_EQ(a.engine.removeTickedItems().done, 1);
+         },
+         "-4.59", "-4.59"},
+        {"a third invoice posted after the payment, then changed from 1,00 € to 2,00 €",
+         [](Account& a) {
+             a.i3 = insertInvoice(a.db, "2024-0003", "Müller GmbH", m("0"), m("1"), m("0"), m("0"), m("1"), "2024-03-25");
+             insertItem(a.db, a.i3, "1", "1.00", "0");
+             a.db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {m("1"), a.client});
+             a.saveWithPrice(a.i3, "2024-0003", 0, "2.00");
+         },
+         "2.00", "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account a;
+        ASSERT_EQ(money(a.db, "SELECT Balance FROM Payments WHERE [Index] = ?", {a.paid}), cur("0"));
+        c.change(a);
+        if (testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(clientBalance(a.db, "Müller GmbH"), cur(c.balance));
+        EXPECT_EQ(money(a.db, "SELECT Balance FROM Payments WHERE [Index] = ?", {a.paid}), cur(c.payment));
+        // The statement's rows in date order: the last one says what the client's Balance says.
+        const auto rows = a.db.rows("SELECT Balance FROM Payments WHERE [Client Index] = ? OR [Client Name] = ? "
+                                    "ORDER BY [Date], [Index]",
+                                    {a.client, "Müller GmbH"});
+        ASSERT_FALSE(rows.empty());
+        const auto last = storedMoney(rows.back()[0]);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(ui::moneyText(*last).toStdString(), ui::moneyText(*clientBalance(a.db, "Müller GmbH")).toStdString());
     }
 }
