@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <charconv>
 #include <initializer_list>
+#include <cctype>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -97,12 +98,15 @@ bool fitsANumber(const data::Currency& amount)
 
 // A text as a cell holds it: what a workbook cannot hold left out, a memo's
 // line breaks (a vertical tab among them) as commas, so the sheet keeps one
-// line a row, and no more than a cell takes, never half a character.
-QString textOf(const QVariant& v)
+// line a row, and no more than a cell takes, never half a character;
+// `cut` is set when the text was longer.
+QString textOf(const QVariant& v, bool* cut = nullptr)
 {
     QString s = platform::filetext::clean(v.toString());
     s.replace('\n', ',');
-    if (s.size() > kMaxCellText) s.truncate(s[kMaxCellText].isLowSurrogate() ? kMaxCellText - 1 : kMaxCellText);
+    const bool tooLong = s.size() > kMaxCellText;
+    if (tooLong) s.truncate(s[kMaxCellText].isLowSurrogate() ? kMaxCellText - 1 : kMaxCellText);
+    if (cut) *cut = tooLong;
     return s;
 }
 
@@ -122,11 +126,28 @@ struct Writer {
     QTemporaryFile rows;
     QByteArray row;             // the row being written
     std::vector<double> widths;
+    QStringList cut;            // the cells whose text went past what a cell holds
 };
 
 void note(Writer& w, int col, double chars) { w.widths[col] = std::max(w.widths[col], chars); }
 
-QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+// A text as the workbook's XML holds it. A spreadsheet program reads
+// "_x000D_" and every other "_x" with four hex digits and "_" as the
+// character it names; such a sequence typed by the user is kept as typed by
+// writing its underscore as "_x005F_".
+QByteArray escaped(const QString& text)
+{
+    QByteArray out = text.toHtmlEscaped().toUtf8();
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    for (qsizetype at = out.indexOf("_x"); at >= 0; at = out.indexOf("_x", at + 1)) {
+        if (at + 6 < out.size() && hex(out[at + 2]) && hex(out[at + 3]) && hex(out[at + 4]) && hex(out[at + 5])
+            && out[at + 6] == '_') {
+            out.replace(at, 1, "_x005F_");
+            at += 6;
+        }
+    }
+    return out;
+}
 
 // "A1", "AB12": the cell's name as the sheet gives it.
 QByteArray cellName(int row, int col)
@@ -221,7 +242,9 @@ void writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant
     case CellKind::Text: case CellKind::Auto:
         break;
     }
-    const QString s = textOf(raw);
+    bool cut = false;
+    const QString s = textOf(raw, &cut);
+    if (cut) w.cut << QString::fromLatin1(cellName(row, col));
     if (s.isEmpty()) return;
     note(w, col, std::min<qsizetype>(s.size(), 60));
     putText(w, row, col, s);
@@ -432,6 +455,15 @@ CellKind kindFor(data::Kind kind)
 
 bool isMoneyHeader(const QString& header) { return moneyHeaders().contains(header); }
 
+QString cutCellsText(const QStringList& cells)
+{
+    constexpr int kNamed = 20;
+    QString names = cells.mid(0, kNamed).join(", ");
+    if (cells.size() > kNamed) names += QString(" and %1 more").arg(cells.size() - kNamed);
+    return QString("A spreadsheet cell holds at most 32,767 characters. The text of %1 was longer and was cut there: %2.")
+        .arg(cells.size() == 1 ? QString("this cell") : QString("these %1 cells").arg(cells.size()), names);
+}
+
 QString sheetNameFor(const QString& name)
 {
     QString s = name.left(30);
@@ -474,7 +506,9 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
         if (!w.rows.open()) throw reports::ReportError(reports::err::ExportFailed, w.rows.errorString());
         w.row = "<row r=\"1\">";
         for (int c = 0; c < columns.size(); ++c) {
-            putText(w, 0, c, textOf(columns[c].header), Style::Header);
+            bool cut = false;
+            putText(w, 0, c, textOf(columns[c].header, &cut), Style::Header);
+            if (cut) w.cut << QString::fromLatin1(cellName(0, c));
             note(w, c, columns[c].header.size() + 1);
         }
         endRow(w);
@@ -508,6 +542,7 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
     r.ok = true;
     r.rows = row;
     r.columns = int(columns.size());
+    r.cutCells = w.cut;
     return r;
 }
 
@@ -597,6 +632,9 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     const auto tellNotOpened = [prompt, notOpened] {
         if (prompt) prompt->info(notOpened);
     };
+    // A text past what a cell holds is cut there by the spreadsheet's own
+    // limit; the user is told which cells no longer hold the whole text.
+    if (prompt && !r.cutCells.isEmpty()) prompt->info(cutCellsText(r.cutCells));
     if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path), tellNotOpened)) tellNotOpened();
     return r;
 }
