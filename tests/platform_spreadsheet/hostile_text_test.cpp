@@ -75,7 +75,8 @@ QStringList textsAsASpreadsheetProgramReads(const QString& path)
 TEST(WorkbookText, EachTextComesBackAsASpreadsheetProgramReadsIt)
 {
     const QStringList cases = {" Suite 9",  "Suite 9 ",  "  both  ", "Suite 9",   "line_x000D_break",
-                               "_x0041_",   "_x005F_",   "a_x12_b",  "_xABCD",    "A & B <c>"};
+                               "_x0041_",   "_x005F_",   "a_x12_b",  "_xABCD",    "A & B <c>",
+                               QString::fromUtf8("Dörfler KG, 5 € \xF0\x9F\x98\x80 \"quoted\"")};
     QTemporaryDir dir;
     const QString path = dir.filePath("texts.xlsx");
     QList<xl::SheetColumn> columns;
