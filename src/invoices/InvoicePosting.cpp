@@ -738,6 +738,9 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             const QString name = s[1].toString();
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
             if (!name.isEmpty()) {
+                // Refused whole while the client is held elsewhere (postToClient
+                // throws): that screen's save would write its Balance back over
+                // ours, and the client would go on owing for an invoice that is gone.
                 postToClient(name, -D - outside);
                 carryIntoLaterInvoices(name, index, -D);
             }
@@ -1218,6 +1221,8 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
         const auto stored =
             db_->rows(QString("SELECT [Select], [Client Name], Tax FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
         // An item whose invoice is gone goes alone: there is no total to lower.
+        // An invoice held elsewhere keeps its items: that screen's save would
+        // write its own items and totals back over what this delete lowered.
         if (!stored.empty()) {
             if (auto refused = refusal(stored.front()[0], {})) {
                 refused->index = invoice;

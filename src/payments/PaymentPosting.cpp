@@ -645,8 +645,9 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 InvoiceBack& back = at->second;
                 if (first) back.comment = back.kept = row.comment;
                 carries.takeBack(inv, p);
-                // The note the booking put on the invoice goes with the payment,
-                // so a printout never shows money the invoice no longer has.
+                // The note the booking put on the invoice goes with the payment
+                // (not left in the Comment): a printed invoice would otherwise
+                // thank the client for money the invoice no longer holds.
                 // The text its booking wrote goes, whatever blanks the comment
                 // box gave back; a note from before bookings kept theirs is
                 // read back as the payment's day and amount; and one that
