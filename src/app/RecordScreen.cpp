@@ -794,6 +794,7 @@ SnapshotOf RecordScreen::SaveWrites() const
     w.table = table_;
     w.index = shownIndex();
     w.archive = archivedTo;
+    w.archiveNamedBy = archiveNamedBy;
     w.worksFromStored = savedFromStored;
     return w;
 }
@@ -831,25 +832,23 @@ void RecordScreen::readPendingSnapshot()
 
 void RecordScreen::rowGoneElsewhere(const EditSnapshot::Compared& seen)
 {
+    // What the typing becomes is the check's decision (RowGone): the screen says it.
+    const bool blankAdd = mode == Mode::Add && AddWritesStoredRow() && !lastWritten_.heldWork();
+    const RowGone gone = seen.whenGone(addsRows, blankAdd);
+    if (!gone.keepAsNew) {
+        // The edit and its check stay as they are: every Save meets the row
+        // gone again and says so, and Cancel ends it.
+        state_.prompt->info(gone.told + gone.kept);
+        return;
+    }
     dropSnapshot();
-    KeepAsNew(rowGoneText(seen.rowArchived()));
+    KeepAsNew(gone.told);
     // A record made again at once (the invoice's numbered row) is what the next save checks.
     if (mode == Mode::Add && AddWritesStoredRow()) takeSnapshot();
 }
 
-QString RecordScreen::rowGoneText(bool archived)
-{
-    return archived ? "Record has been moved to the archive by another user." : "Record has been deleted by another user.";
-}
-
 void RecordScreen::KeepAsNew(const QString& told)
 {
-    if (!addsRows) {
-        // Nothing here adds a record: the typing stays to be read or copied, and Cancel ends it.
-        state_.prompt->info(told + "\n\nWhat you typed is still on the screen, but there is no record left to save "
-                                   "it to: Cancel to drop it.");
-        return;
-    }
     // What the user typed is theirs still: it becomes a new record, which the
     // next Save adds (the row they began from is gone, so no lock is left to give back).
     mode = Mode::Add;

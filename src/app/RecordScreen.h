@@ -348,6 +348,7 @@ protected:
     // `archivedTo`, with `savedFromStored` as the columns it works out afresh.
     virtual SnapshotOf SaveWrites() const;
     QString archivedTo;            // the table the screen's archive move puts its rows in (none: no archive)
+    QStringList archiveNamedBy;    // how the user knows a row there (SnapshotOf::archiveNamedBy)
     QStringList savedFromStored;   // columns the save works out from what is stored (a balance moved elsewhere)
     // Whether an add's save writes a row stored already (the invoice's numbered row).
     virtual bool AddWritesStoredRow() const { return false; }
@@ -364,10 +365,11 @@ protected:
     // its items back) is checked against it: whatever differs was written by
     // someone else. Still there in AbandonChanges; not taken: nothing known.
     const EditSnapshot& lastWritten() const { return lastWritten_; }
-    // The row went elsewhere (deleted, or moved to the archive) while the user
-    // changed it: said at once, the typing kept. Where the screen adds rows the
-    // typing becomes a new record the next Save adds (the default: Add mode
-    // with the boxes as they are); elsewhere it stays for Cancel.
+    // The row went elsewhere while the user changed it, and the check's
+    // decision (EditSnapshot::Compared::whenGone) makes the typing a new
+    // record the next Save adds: `told` said, Add mode with the boxes as they
+    // are. (Where the typing instead waits for Cancel, the check's words are
+    // said and the edit stays as it is.)
     virtual void KeepAsNew(const QString& told);
     // The check found the record changed elsewhere: the screen's parts beyond
     // its boxes (the invoice's items) shown as stored where the user changed
@@ -378,8 +380,6 @@ protected:
     // was cleared). A screen whose record this workstation's own other windows
     // also change (a payment applied to an invoice) says so where it can tell.
     virtual QString ChangedSinceText(const std::vector<SavedChange>& changes, bool unlocked);
-    // The row is gone: "Record has been deleted by another user." (or moved to the archive).
-    static QString rowGoneText(bool archived);
     // A save that wrote nothing for a failure of the file (busy, a refused
     // commit): "An Error has been encountered.  Please try again." with any
     // `detail`; returns true, so the typed values stay to be saved again.
@@ -713,7 +713,7 @@ private:
     void takeSnapshot();
     void dropSnapshot();
     void readPendingSnapshot();
-    // The row went elsewhere: said, the typing kept (KeepAsNew).
+    // The row went elsewhere: said, the typing kept (as a new record, KeepAsNew, or for Cancel).
     void rowGoneElsewhere(const EditSnapshot::Compared& seen);
     // Inside a write's transaction: what another workstation changed since the
     // edit read the record, where that stops the write (none: the write goes on).

@@ -81,6 +81,8 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     stepAtEndReReads = true;
     addsRows = config_.adds;   // the archive has no Add: on an empty archive nothing starts
     archivedTo = config_.tables.archiveTable;
+    // An expenditure has no number the user sees: it is known by what it was for, when, and what it cost.
+    archiveNamedBy = {"Description", "Date", "Cost"};
     // An account renamed elsewhere is carried into its rows; the save shows it (CheckFields) and writes it as stored.
     savedFromStored = {"Account"};
     tickFindsAddedRows = config_.tickFindsAddedRows;

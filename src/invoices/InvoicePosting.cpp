@@ -581,6 +581,11 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         // emptied Previous Balance (one no chain fills) shows, and is, zero.
         if (!h.previousBalance) h.previousBalance = Currency{};
         Totals totals = computeTotals(lines, orZero(h.previousBalance), h.payment);
+        if (firstPosting && header.previousBalance && *header.previousBalance != *h.previousBalance) {
+            result.previousShown = header.previousBalance;
+            result.previousSaved = *h.previousBalance;
+            result.currentSaved = totals.currentBalance;
+        }
 
         const QString storedName = s[1].toString();
         const QString newName = h.clientName;
@@ -749,6 +754,15 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
         return result;
     }, failed);
+}
+
+QString PostingResult::balancesMovedText() const
+{
+    if (!previousShown) return {};
+    return "The invoice was saved with Previous Balance " + previousSaved.formatAsKept() + " (not " +
+           previousShown->formatAsKept() + " as shown) and Current Balance " + currentSaved.formatAsKept() +
+           ": a new invoice starts where the client's account stands when it is saved, and that has moved since "
+           "the figures were shown.";
 }
 
 bool InvoicePosting::discardNew(qint64 index)

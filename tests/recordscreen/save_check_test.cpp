@@ -85,6 +85,11 @@ struct Path {
     std::string hiddenNamed{};   // empty: the save works it out from what is stored, and stops for nothing
     // What the column holds once the user's save wrote (none: hiddenValue).
     std::function<QVariant(data::Database&, const Path&, qint64 row)> hiddenAfter{};
+    // The row in the archive as the user knows it ("number 00001"), from the row as stored.
+    std::function<std::string(data::Database&, const Path&, qint64 row)> archivedAs{};
+    // The add stores its row at once, blank, before the user's first Save
+    // (the invoice's numbered row): archived so, it held none of the user's work.
+    bool addStoresBlankRow = false;
 };
 
 // The totals a save works out from the items it holds.
@@ -112,6 +117,11 @@ std::vector<Path> paths()
                // The totals the save works out from the items: a total moved elsewhere alone is named, and the
                // user's save writes the totals of the items it holds.
                "SubTotal", 50000, "SubTotal changed from", itemsTotal};
+        p.archivedAs = [](data::Database& db, const Path& p, qint64 row) {
+            return "number " + db.scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(p.table)),
+                                         {row}).toString().toStdString();
+        };
+        p.addStoresBlankRow = true;
         if (adds) {
             // The add stores its numbered row at once and holds no lock on it.
             p.editNoLock = [](app::RecordScreen& s) {
@@ -130,6 +140,8 @@ std::vector<Path> paths()
                {}, [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtCheck; }, {},
                "Remarks", "changed on B", "\"changed on B\"",
                "Item ID", "X-9", "Item ID changed from \"\" to \"X-9\""};
+        // Known by what it was for, when, and what it cost: it has no number the user sees.
+        p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
         p.editNoLock = [](app::RecordScreen& s) {
             auto* box = as<frmExpenditures>(s).txtDescription;
             box->setFocus();
@@ -266,7 +278,12 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
 
                 if (lock == Lock::ClearedByUnlockAll) data::RecordLocks::unlockAll(other);
                 const QString t = data::quoteName(p.table);
-                std::string named;
+                std::string named, archivedAs;
+                const auto balances = [&] {
+                    return db.scalar("SELECT (SELECT group_concat(Balance) FROM Clients) || '|' || "
+                                     "(SELECT group_concat(Balance) FROM Accounts)").toString().toStdString();
+                };
+                const std::string moneyBefore = balances();
                 QVariant theirAfter;
                 const char* theirColumn = "";
                 switch (ch.kind) {
@@ -305,6 +322,10 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                     named = "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted";
                     break;
                 case Kind::RowArchived:
+                    // The archive is searched for the row as it was read, empty optional columns and all:
+                    // an expenditure's Paid To was never filled (Null).
+                    if (QString(p.table) == "Expenditures") ASSERT_TRUE(stored("Paid To").isNull());
+                    archivedAs = p.archivedAs(db, p, row);
                     other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?")
                                       .arg(data::quoteName(p.archive), t),
                                   {row});
@@ -321,24 +342,42 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                 const std::string told = a->prompt->texts().join("\n").toStdString();
 
                 if (ch.kind == Kind::RowDeleted || ch.kind == Kind::RowArchived) {
-                    // Said at the first Save; the typing kept, as a new record where the screen adds records.
-                    EXPECT_NE(told.find("by another user."), std::string::npos) << told;
+                    // Said at the first Save, in words that tell the archive move from the delete; the typing kept.
+                    const bool archived = ch.kind == Kind::RowArchived;
+                    const std::string gone = archived ? "Record has been moved to the archive as " + archivedAs + " by another user."
+                                                      : "Record has been deleted by another user.";
+                    EXPECT_EQ(told.rfind(gone, 0), 0u) << told;
                     EXPECT_EQ(boxText((noLock ? p.myBoxNoLock : p.myBox)(*screen)), typed);
                     EXPECT_EQ(stored("Index"), QVariant());
-                    if (!p.addsRows) {
+                    const auto copies = [&] {
+                        return db.scalar(QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t, data::quoteName(typedColumn)), {mine})
+                            .toInt();
+                    };
+                    // A delete took the work and its money back: the typing may become a new record. After an
+                    // archive move the work stands there (only an add's blank row held none of it yet): the typing
+                    // waits for Cancel, every Save says so again, and nothing is added or charged a second time.
+                    const bool keptAsNew = p.addsRows && (!archived || (noLock && p.addStoresBlankRow));
+                    if (!keptAsNew) {
                         EXPECT_NE(told.find("Cancel to drop it"), std::string::npos) << told;
                         EXPECT_EQ(screen->mode, editing);
+                        a->prompt->clear();
+                        save->click();
+                        EXPECT_EQ(a->prompt->texts().join("\n").toStdString(), told);
+                        EXPECT_EQ(screen->mode, editing);
+                        EXPECT_EQ(boxText((noLock ? p.myBoxNoLock : p.myBox)(*screen)), typed);
                         screen->findChild<QPushButton*>("cmdCancel")->click();
                         EXPECT_EQ(screen->mode, app::Mode::Browse);
+                        EXPECT_EQ(copies(), 0);
+                        EXPECT_EQ(balances(), moneyBefore);
+                        if (archived)
+                            EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1").arg(data::quoteName(p.archive))).toInt(), 1);
                         continue;
                     }
                     EXPECT_EQ(screen->mode, app::Mode::Add) << told;
                     a->prompt->clear();
                     save->click();
                     EXPECT_EQ(screen->mode, app::Mode::Browse) << a->prompt->texts().join("\n").toStdString();
-                    EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t, data::quoteName(typedColumn)), {mine})
-                                  .toInt(),
-                              1);
+                    EXPECT_EQ(copies(), 1);
                     continue;
                 }
 
