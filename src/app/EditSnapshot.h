@@ -105,6 +105,9 @@ public:
     // Every change named, joined for a message: "a; b; c".
     static QString describe(const std::vector<SavedChange>& changes);
 
+    // The keys (`Index`) of the rows of `what().parts[part]` as read.
+    std::vector<qint64> partKeys(std::size_t part) const;
+
 private:
     struct Rows {
         QStringList columns;
