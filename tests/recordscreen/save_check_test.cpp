@@ -12,6 +12,7 @@
 #include "expenditures/frmExpenditures.h"
 #include "invoices/frmInvoice.h"
 #include "OneRowScreens.h"
+#include "support/MeanwhilePrompt.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -719,5 +720,197 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// The script's answers to a delete: Yes to every question but the one that
+// names a change made elsewhere since the row was shown, which takes `again`.
+struct DeletePrompt : testing_support::MeanwhilePrompt {
+    ui::Answer again = ui::Answer::No;
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (m.buttons == ui::Buttons::YesNo)
+            answers.push_front(m.text.contains("since it was shown") ? again : ui::Answer::Yes);
+        return MeanwhilePrompt::message(m);
+    }
+};
+
+} // namespace
+
+// A delete: the row of "Ways work is written" for every record screen's
+// Delete. The user reads the row, presses Delete, and while the question is
+// open another workstation saves a change to it (no lock is held: the
+// question takes none). Expected: nothing deleted at the Yes; the change
+// shown and named; the user asked again, and only that Yes deletes. A
+// column the save works out from what is stored (a balance) stops nothing;
+// a row moved to the archive meanwhile is said, and stays there.
+TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Path& p : paths()) {
+        for (const Change& ch : kChanges) {
+            const bool hasItems = *p.items != 0;
+            const bool isItem = ch.kind == Kind::ItemChanged || ch.kind == Kind::ItemAdded || ch.kind == Kind::ItemDeleted;
+            if (isItem && !hasItems) continue;
+            if (ch.kind == Kind::RowArchived && !*p.archive) continue;
+            if (ch.kind == Kind::HiddenField && !*p.hiddenColumn) continue;
+            const bool asks = ch.kind != Kind::RowDeleted && ch.kind != Kind::RowArchived &&
+                              !(ch.kind == Kind::HiddenField && p.hiddenNamed.empty());
+            for (const ui::Answer again : asks ? std::vector<ui::Answer>{ui::Answer::Yes, ui::Answer::No}
+                                               : std::vector<ui::Answer>{ui::Answer::Yes}) {
+                SCOPED_TRACE(std::string("a delete × ") + p.name + " × " + ch.name +
+                             (asks ? (again == ui::Answer::Yes ? " × deleted all the same" : " × kept") : ""));
+                TwoOnOneFile file;
+                data::Database &db = file.db, &other = file.other;
+                db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+                if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
+                db.execute(p.row);
+                const qint64 row = db.lastInsertId();
+                const QString t = data::quoteName(p.table);
+                if (hasItems)
+                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
+                                   .arg(data::quoteName(p.items)),
+                               {row});
+                const auto rows = [&](const QString& table) {
+                    return db.scalar(QString("SELECT count(*) FROM %1 WHERE [Index] = ?").arg(data::quoteName(table)), {row}).toInt();
+                };
+
+                DeletePrompt asked;
+                asked.again = again;
+                file.a->state.prompt = &asked;
+                auto screen = p.open(file.a->state);
+                screen->show();
+                QCoreApplication::processEvents();
+                ASSERT_EQ(screen->shownIndex(), row);
+                std::string named;
+                asked.meanwhile = [&] {
+                    switch (ch.kind) {
+                    case Kind::ShownField:
+                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)),
+                                      {p.shownValue, row});
+                        named = p.shownNamed;
+                        break;
+                    case Kind::HiddenField:
+                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)),
+                                      {p.hiddenValue, row});
+                        named = p.hiddenNamed;
+                        break;
+                    case Kind::ItemChanged:
+                        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)),
+                                      {row});
+                        named = "item 1's Unit Price changed from $1.00 to $2.00";
+                        break;
+                    case Kind::ItemAdded:
+                        other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
+                                              "[Tx%], [Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
+                                          .arg(data::quoteName(p.items)),
+                                      {row});
+                        named = "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
+                        break;
+                    case Kind::ItemDeleted:
+                        other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
+                        named = "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted";
+                        break;
+                    case Kind::RowArchived:
+                        other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.archive), t),
+                                      {row});
+                        [[fallthrough]];
+                    case Kind::RowDeleted: other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row}); break;
+                    }
+                };
+                screen->findChild<QPushButton*>("cmdDelete")->click();
+                const std::string told = asked.texts().join("\n").toStdString();
+                file.a->state.prompt = file.a->prompt.get();
+                EXPECT_EQ(screen->mode, app::Mode::Browse);
+                EXPECT_FALSE(asked.meanwhile) << "the question never came";
+
+                if (ch.kind == Kind::RowArchived) {
+                    EXPECT_NE(told.find("moved to the archive"), std::string::npos) << told;
+                    EXPECT_EQ(rows(p.archive), 1) << "the archived row was taken too";
+                    continue;
+                }
+                if (!asks) {
+                    // Nothing the user saw has changed: deleted at the first Yes, nothing more asked.
+                    EXPECT_EQ(told.find("since it was shown"), std::string::npos) << told;
+                    EXPECT_EQ(rows(p.table), 0) << told;
+                    continue;
+                }
+                // Asked again, the change named; the row as stored now on the screen behind the question.
+                EXPECT_NE(told.find("changed on another workstation since it was shown"), std::string::npos) << told;
+                EXPECT_NE(told.find(named), std::string::npos) << told;
+                if (ch.kind == Kind::ShownField) {
+                    EXPECT_NE(told.find(p.shownColumn), std::string::npos) << told;
+                    EXPECT_NE(told.find(p.shownValue.toString().toStdString()), std::string::npos) << told;
+                }
+                if (again == ui::Answer::Yes) {
+                    EXPECT_EQ(rows(p.table), 0) << told;
+                } else {
+                    EXPECT_EQ(rows(p.table), 1) << told;
+                    EXPECT_EQ(asked.lastText(), "Deletion Canceled");
+                    EXPECT_EQ(screen->shownIndex(), row);
+                    if (ch.kind == Kind::ShownField)
+                        EXPECT_EQ(db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.shownColumn), t), {row}),
+                                  p.shownValue);
+                }
+            }
+        }
+    }
+}
+
+// The items grid's "-" on a browsed invoice removes the rows the user chose
+// as the grid showed them: an item another workstation changed since it was
+// shown (before the press took the lock) is named, nothing removed, and the
+// next press, on the user's word, removes it.
+TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "Invoices Archive Entry" : "Invoices Entry");
+        const invoices::InvoiceTables tables = archive ? invoices::InvoiceTables::archive() : invoices::InvoiceTables::current();
+        const QString it = data::quoteName(tables.items);
+        TwoOnOneFile file;
+        data::Database& db = file.db;
+        db.execute(QString(kInvoice).arg(tables.invoices));
+        const qint64 row = db.lastInsertId();
+        for (const char* id : {"A", "B"})
+            db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                               "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)")
+                           .arg(it),
+                       {row, id});
+        const auto items = [&] {
+            return db.scalar(QString("SELECT group_concat([Item ID] || ':' || [Unit Price], ',') FROM "
+                                     "(SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
+                                 .arg(it),
+                             {row}).toString().toStdString();
+        };
+        invoices::frmInvoice screen(file.a->state, tables);
+        screen.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(screen.mode, app::Mode::Browse);
+        ASSERT_EQ(screen.items().rows().size(), 2u);
+        // Shown at $1.00; the other workstation makes it $2.00 before the grid shows it again.
+        file.other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Item ID] = 'B'").arg(it));
+        const auto press = [&] {
+            screen.MSFlexGrid1->selectionModel()->clearSelection();
+            screen.MSFlexGrid1->selectRow(1);
+            screen.cmdDeleteItem_Click();
+        };
+        file.a->prompt->clear();
+        press();
+        const std::string told = file.a->prompt->texts().join("\n").toStdString();
+        EXPECT_NE(told.find("item 2's Unit Price changed from $1.00 to $2.00"), std::string::npos) << told;
+        EXPECT_EQ(items(), "A:10000,B:20000") << "an item changed since it was shown was removed unseen";
+        ASSERT_EQ(screen.items().rows().size(), 2u);
+        EXPECT_EQ(screen.items().lines()[1].unitPrice, data::Currency::fromUnits(2));   // shown as stored now
+        // Pressed again, having been told: removed.
+        file.a->prompt->clear();
+        press();
+        EXPECT_EQ(items(), "A:10000") << file.a->prompt->texts().join("\n").toStdString();
+        screen.cmdSave_Click();
+        EXPECT_EQ(screen.mode, app::Mode::Browse) << file.a->prompt->lastText().toStdString();
+        EXPECT_EQ(items(), "A:10000");
     }
 }
