@@ -292,8 +292,9 @@ TEST(MainScreen, AFieldAnotherWorkstationChangedIsAskedAboutNeverOverwritten)
         sa->txtPhone->selectAll();
         QTest::keyClicks(sa->txtPhone, "6");
         ASSERT_EQ(a->prompt->shown.size(), 1u);
-        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Phone to \"7\" since this record was shown.\n\n"
-                                         "Keep your change?  Yes keeps what you typed; No shows the stored value.");
+        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Phone since this record was shown.\n\n"
+                                         "There: \"7\"\nYours: \"6\"\n\n"
+                                         "Keep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.");
         EXPECT_EQ(sa->mode, app::Mode::Edit);
         EXPECT_EQ(sa->txtPhone->text(), c.phoneShown);
         EXPECT_EQ(sa->txtCity->text(), "York");
@@ -326,8 +327,9 @@ TEST(MainScreen, ABillingOptionAnotherWorkstationChangedIsAskedAboutNeverOverwri
         a->prompt->answers.push_back(c.answer);
         QTest::mouseClick(sa->optCharacters, Qt::LeftButton, {}, QPoint(5, 5));
         ASSERT_EQ(a->prompt->shown.size(), 1u);
-        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Count/Billing Method to \"Hourly Rate\" since this record was shown.\n\n"
-                                         "Keep your change?  Yes keeps what you typed; No shows the stored value.");
+        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Count/Billing Method since this record was shown.\n\n"
+                                         "There: \"Hourly Rate\"\nYours: \"Characters Per Line Method\"\n\n"
+                                         "Keep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.");
         EXPECT_EQ(sa->mode, app::Mode::Edit);
         EXPECT_TRUE(sa->findChild<QRadioButton*>(c.ticked)->isChecked()) << c.ticked;
         QTest::mouseClick(sa->cmdSave, Qt::LeftButton);
