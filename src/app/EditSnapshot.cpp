@@ -127,6 +127,14 @@ EditSnapshot EditSnapshot::read(data::Database& db, const SnapshotOf& what)
     return s;
 }
 
+std::vector<qint64> EditSnapshot::partKeys(std::size_t part) const
+{
+    std::vector<qint64> keys;
+    if (part < parts_.size())
+        for (const data::Row& r : parts_[part].rows) keys.push_back(r[0].toLongLong());
+    return keys;
+}
+
 EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
 {
     Compared out;

@@ -124,6 +124,9 @@ public:
     // workstation's own payment pop-up, so no workstation is claimed).
     static QString changedSinceText(bool lockCleared, bool paymentApplied = false);
 
+    // The keys (`Index`) of the rows of `what().parts[part]` as read.
+    std::vector<qint64> partKeys(std::size_t part) const;
+
 private:
     struct Rows {
         QStringList columns;

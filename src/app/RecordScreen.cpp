@@ -1052,30 +1052,55 @@ bool RecordScreen::amountTooLargeKeepingTyped()
 void RecordScreen::CancelRecord()
 {
     const Mode was = mode;
-    lockWasCleared_ = false;
-    bool told = false;
+    // What the Cancel writes (the screen's own undoing and the lock given
+    // back) is one change: all of it or none. Its questions are asked first,
+    // with the file free (SettleCancel); a change made since what they asked
+    // about is met inside the change, which is then asked about again.
     try {
-        if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
-        // Its undoing is checked against what the edit last wrote (lastWritten), dropped after.
-        AbandonChanges(was);
-        if (was == Mode::Edit && hasRows() && !rs_->bof() && !rs_->eof()) state_.locks().releaseLock(table_, rs_->bookmark());
-    } catch (const DbError&) {
-        state_.prompt->error("Cannot Complete This Action");
-        told = true;
+        for (bool settled = false; !settled;) {
+            SettleCancel(was);
+            if (!state_.gDatabase) {
+                settled = AbandonChanges(was);
+                continue;
+            }
+            data::Database::Transaction tx(*state_.gDatabase);
+            settled = AbandonChanges(was);
+            if (!settled) continue;
+            if (was == Mode::Edit && hasRows() && !rs_->bof() && !rs_->eof())
+                state_.locks().releaseLock(table_, rs_->bookmark());
+            tx.commit();
+        }
+    } catch (const DbError& e) {
+        // Nothing of the Cancel was written: the add or edit stays on the
+        // screen whole, with its lock and what it keeps to undo (the invoice's
+        // undo copy), and the next Cancel, once the file answers, finishes it.
+        state_.prompt->error(busyOrFailureText(e, "Cannot Complete This Action") + cancelKeptText());
+        return;
     }
+    lockWasCleared_ = false;
+    if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
     dropSnapshot();
-    // The screen goes back to browsing whatever gave way above.
+    // Written: the screen goes back to browsing whatever showing the row meets.
     try {
         AfterCancel(was);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // What was typed must not stay on a browsing screen as if it were stored.
         const Filling quiet(*this);
         ClearTxtBoxes();
         hideLockLabel();
         mode = Mode::Browse;
         RestoreButtons();
-        if (!told) state_.prompt->error("Cannot Complete This Action");
+        state_.prompt->error(e.busy() ? QString("Cancelled. Another program or workstation is using the database file, "
+                                                "so the record cannot be shown now: move to it again once the file "
+                                                "is free.")
+                                      : busyOrFailureText(e, "Cannot Complete This Action"));
     }
+}
+
+QString RecordScreen::cancelKeptText()
+{
+    return "\n\nNothing has been cancelled: what you typed is still on the screen. Cancel again once the file is "
+           "free, or save it.";
 }
 
 void RecordScreen::AfterCancel(Mode was)

@@ -177,8 +177,12 @@ public:
     // still shows as it did, else the change is shown and told. A row
     // another holds is refused. Either way the typing stays on the screen.
     bool SaveRecord();
-    // Cancel: AbandonChanges, give the lock back, AfterCancel.
+    // Cancel: SettleCancel's questions, then AbandonChanges and the lock
+    // given back as one change, then AfterCancel. A Cancel the file refuses
+    // (busy) writes nothing and leaves the add or edit on the screen, said.
     void CancelRecord();
+    // What a refused Cancel adds to the failure's words: nothing was cancelled.
+    static QString cancelKeptText();
     // Deletes the shown row after the question (RemoveRecord, then
     // AfterDelete); returns true when deleted.
     bool DeleteRecord(const DeleteAsk& ask);
@@ -385,10 +389,16 @@ protected:
     bool amountTooLargeKeepingTyped();
     // Opens (or re-opens) the screen's recordset.
     virtual std::unique_ptr<data::Recordset> OpenRecordset() = 0;
-    // Cancel's own undoing, before the lock goes back (`was`: the mode
-    // cancelled): rows the add stored, rows the edit changed. Throwing is
-    // reported as "Cannot Complete This Action".
-    virtual void AbandonChanges(Mode /*was*/) {}
+    // Cancel's questions (`was`: the mode cancelled), asked before anything
+    // is written, with the file free: what AbandonChanges is then to do.
+    virtual void SettleCancel(Mode /*was*/) {}
+    // Cancel's own undoing: rows the add stored, rows the edit changed. Runs
+    // inside the Cancel's one transaction with the lock's release, so a
+    // failure (thrown) leaves all of it unwritten and the add or edit on the
+    // screen. False: what SettleCancel asked about has changed since; nothing
+    // is written, and it is asked again. Keep the screen's own state until
+    // the Cancel is through (AfterCancel): a thrown failure leaves the edit.
+    virtual bool AbandonChanges(Mode /*was*/) { return true; }
     // After a cancel: show the stored row (the one shown before an add).
     virtual void AfterCancel(Mode was);
     // The user agreed to delete: the screen's own further questions (how the

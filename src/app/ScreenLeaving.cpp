@@ -48,6 +48,11 @@ void RecordScreen::cancelPending()
 void RecordScreen::closeEvent(QCloseEvent* e)
 {
     cancelPending();
+    // A Cancel the file refused (told) keeps the add or edit, and the screen with it.
+    if (changing()) {
+        e->ignore();
+        return;
+    }
     QWidget::closeEvent(e);
 }
 

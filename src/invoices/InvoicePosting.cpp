@@ -1115,6 +1115,52 @@ TickedResult InvoicePosting::removeTickedItems()
                      [this](qint64 invoice, const std::vector<qint64>& items) { return removeItemsOf(invoice, items); });
 }
 
+std::vector<ItemLine> InvoicePosting::storedItems(qint64 invoiceIndex) const
+{
+    std::vector<ItemLine> out;
+    for (const auto& r : db_->rows(QString("SELECT [Index], [Item ID], [Item Description], [Unit Price], [Tx%] FROM %1 "
+                                           "WHERE [Invoice Index] = ? ORDER BY [Index]")
+                                       .arg(quoteName(tables_.items)),
+                                   {invoiceIndex})) {
+        ItemLine l;
+        l.index = r[0].toLongLong();
+        l.itemId = r[1].toString();
+        l.description = r[2].toString();
+        l.unitPrice = storedMoney(r[3]);
+        l.taxPercent = storedPercent(r[4]);
+        out.push_back(l);
+    }
+    return out;
+}
+
+Currency InvoicePosting::totalsFollowItems(qint64 invoiceIndex, const std::vector<ItemLine>& before)
+{
+    const QString inv = quoteName(tables_.invoices);
+    const auto stored = db_->rows(QString("SELECT [Client Name] FROM %1 WHERE [Index] = ?").arg(inv), {invoiceIndex});
+    if (stored.empty()) return {};
+    const Totals was = computeTotals(before, {}, {});
+    const Totals now = computeTotals(storedItems(invoiceIndex), {}, {});
+    const Currency moreSub = now.subTotal - was.subTotal, moreTax = now.tax - was.tax;
+    const Currency amount = moreSub + moreTax;
+    if (moreSub == Currency{} && moreTax == Currency{}) return {};
+    step("put back: invoice totals");
+    db_->execute(QString("UPDATE %1 SET SubTotal = MoneyAdd(SubTotal, ?), Tax = MoneyAdd(Tax, ?), "
+                         "[Current Balance] = MoneyAdd([Current Balance], ?) WHERE [Index] = ?")
+                     .arg(inv),
+                 {money(moreSub), money(moreTax), money(amount), invoiceIndex});
+    const QString name = stored.front()[0].toString();
+    if (tables_.postsBalances() && isPosted(invoiceIndex) && !name.isEmpty() && amount != Currency{}) {
+        // As a delete of items moves them (removeItemsOf), the other way.
+        ChainCarries moves(*db_, tables_);
+        moves.checkpoint = checkpoint;
+        moves.add(name, invoiceIndex, amount);
+        moves.follow(invoiceIndex);
+        moves.apply();
+        postToClient(name, amount);
+    }
+    return amount;
+}
+
 PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qint64>& items)
 {
     PostingResult start;

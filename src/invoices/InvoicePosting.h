@@ -207,6 +207,18 @@ public:
     // Writes the grid into the invoice's item rows while it is being edited
     // (rows no grid row matches are removed; empty rows stay). One transaction.
     void writeItems(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex);
+    // The invoice's items as stored, in the order of their `Index`.
+    std::vector<ItemLine> storedItems(qint64 invoiceIndex) const;
+    // The invoice's totals follow its items once they were put back (a
+    // Cancel putting back the items its edit wrote, where a save elsewhere
+    // worked the totals out from the items as they stood, `before`): SubTotal
+    // and Tax move by what the items now differ from `before` under the
+    // screen's rule, and Current Balance with them; where the invoice is
+    // posted, so do the later invoices of its client with their own payment
+    // rows, its own payment row and the client's Balance. Runs inside the
+    // caller's transaction; returns the amount moved. Throws ClientHeldError
+    // (the caller rolls back) or data::DbError.
+    Currency totalsFollowItems(qint64 invoiceIndex, const std::vector<ItemLine>& before);
     // A new empty item row for the "+" button; returns its `Index`.
     qint64 addItem(qint64 invoiceIndex, data::Decimal taxPercent);
     // Deletes item rows by `Index` (the "-" button); returns how many went.

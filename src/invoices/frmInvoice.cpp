@@ -587,25 +587,33 @@ bool frmInvoice::holdCountedInvoice()
     return false;
 }
 
-void frmInvoice::Unload()
+bool frmInvoice::Unload()
 {
     unloaded_ = true;
     // Text typed into an item cell and not yet committed is abandoned with the rest.
     dropItemEditor();
-    // The cancel put back what the edit's own writes changed (putItemsBack);
-    // no copy of the edit is left behind it.
+    // The cancel put back what the edit's own writes changed (ItemsPutBack);
+    // no copy of the edit is left behind it. A Cancel the file refused keeps
+    // the edit and its copy: the copy stays for the edit, never dropped unrestored.
     cancelPending();
+    if (changing()) return false;
     itemsChanged_ = false;
     try {
         if (shownIndex_) undo_.clear(shownIndex_);
     } catch (const DbError& e) {
         tellFailure(e);
     }
+    return true;
 }
 
 void frmInvoice::closeEvent(QCloseEvent* e)
 {
-    Unload();
+    if (!Unload()) {
+        // The Cancel could not be done (told): the screen stays open with its edit.
+        unloaded_ = false;
+        e->ignore();
+        return;
+    }
     RecordScreen::closeEvent(e);
 }
 
@@ -793,94 +801,58 @@ void frmInvoice::cmdCancel_Click()
     CancelRecord();
 }
 
-void frmInvoice::AbandonChanges(Mode was)
+// The Cancel's question, asked with the file free: what the put-back of the
+// items the edit wrote is to do (ItemsPutBack, beside the undo copy).
+void frmInvoice::SettleCancel(Mode was)
 {
-    if (was == Mode::Add) {
-        // Only the row this add stored (or the counting run's row) is ever
-        // removed, and never while another workstation is editing it.
-        const QVariant sel = shownIndex_ ? state_.locks().holder(tables_.invoices, shownIndex_) : QVariant();
-        if (addedIndex_ != 0 && addedIndex_ == shownIndex_ && !data::isHeldByAnother(sel, state_.identity))
-            posting_.discardNew(addedIndex_);
-    } else if (was == Mode::Edit && shownIndex_) {
-        // Whoever holds the lock now (this edit, nobody after Unlock All
-        // Records, another workstation since): the check decides.
-        putItemsBack();
-    }
-    itemsChanged_ = false;
-    itemsWritten_ = false;
+    putBackPlan_.reset();
+    putBackYes_ = false;
+    if (was != Mode::Edit || !shownIndex_) return;
+    putBackPlan_ = ItemsPutBack(undo_, posting_).look(shownIndex_, lastWritten(), itemsWritten_);
+    if (putBackPlan_->kind == ItemsPutBack::Plan::Kind::Ask)
+        putBackYes_ = state_.prompt->confirm(putBackPlan_->question, ui::kTitle);
 }
 
-// The items an edit wrote (the grid writes them before "+" and "-") go back,
-// at its Cancel, as the undo copy keeps them from the edit's start: under the
-// save's check, since Unlock All Records may have let another workstation
-// change and save the invoice meanwhile, whoever holds the lock now. Inside
-// the restore's transaction what is stored is compared with what this edit
-// last wrote (not with what the user was only told of: their Cancel gave no
-// word to write over it). Unchanged: put back, unasked. Items changed
-// elsewhere: named, and the user chooses between the items as the edit began
-// and those stored now; Yes is checked again against what they were told of.
-// Totals changed elsewhere (the invoice saved there, its totals and its
-// client's balance worked out from the items it held): those items stay and
-// the user is told, since earlier items put back under those totals would
-// leave the invoice's figures wrong. Either way no copy is left behind.
-void frmInvoice::putItemsBack()
+bool frmInvoice::AbandonChanges(Mode was)
 {
-    if (!itemsWritten_) {
-        // Nothing of the edit's own to put back: the items are as it found them, or as another left them.
-        undo_.clear(shownIndex_);
-        return;
+    cancelTold_.clear();
+    if (was == Mode::Add) {
+        // Only the row this add stored (or the counting run's row) is ever
+        // removed, and never while another workstation is editing it or once
+        // another workstation has saved it: then it stays, and the user is told why.
+        if (addedIndex_ == 0 || addedIndex_ != shownIndex_) return true;
+        const QVariant sel = state_.locks().holder(tables_.invoices, shownIndex_);
+        // Named by its number as stored: the box may hold a number typed since.
+        const QString number = state_.gDatabase
+                                   ->scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?")
+                                                .arg(data::quoteName(tables_.invoices)),
+                                            {shownIndex_})
+                                   .toString();
+        if (data::isHeldByAnother(sel, state_.identity))
+            cancelTold_ = QString("Invoice %1 stays: another workstation is working on it now. %2\n\nYour Cancel "
+                                  "drops only what you typed.")
+                              .arg(number, data::lockedByText(sel.toString()));
+        else if (!posting_.discardNew(addedIndex_))
+            cancelTold_ = QString("Invoice %1 stays: another workstation saved it after you began it, and its "
+                                  "amount now stands in its client's account.\n\nYour Cancel drops only what you typed.")
+                              .arg(number);
+        return true;
     }
-    data::Database& db = *state_.gDatabase;
-    app::EditSnapshot base = lastWritten();
-    for (;;) {
-        std::vector<app::SavedChange> items, totals;
-        {
-            data::Database::Transaction tx(db);
-            const app::EditSnapshot::Compared seen = base.compare(db);
-            if (seen.rowGone()) {
-                // Deleted or archived elsewhere with its items: nothing to put them back into.
-                undo_.clear(shownIndex_);
-                tx.commit();
-                return;
-            }
-            for (const app::SavedChange& c : seen.changes) {
-                using K = app::SavedChange::Kind;
-                if (c.kind == K::PartChanged || c.kind == K::PartAdded || c.kind == K::PartDeleted) items.push_back(c);
-                else if (c.kind == K::Field && (c.column == "SubTotal" || c.column == "Tax")) totals.push_back(c);
-            }
-            if (items.empty() && totals.empty()) {
-                // A copy short of what was taken is never put back: the items stay as they stand.
-                if (!undo_.restore(shownIndex_, false, undoRows_)) undo_.clear(shownIndex_);
-                tx.commit();
-                return;
-            }
-            base = seen.now;
-        }
-        // Asked with the file free: no question holds the other workstations' writes.
-        std::vector<app::SavedChange> named = items;
-        named.insert(named.end(), totals.begin(), totals.end());
-        const QString since =
-            "The items of this invoice were changed elsewhere since your edit last wrote them: " +
-            app::EditSnapshot::describe(named) + ".";
-        if (!totals.empty()) {
-            state_.prompt->info(since + "\n\nThe items stay as they were saved there: that save worked out the "
-                                        "invoice's totals from them, and the items as they were when you began would "
-                                        "not agree with those totals.");
-            undo_.clear(shownIndex_);
-            return;
-        }
-        if (!state_.prompt->confirm(since + "\n\nPut the items back as they were when you began, over that change?"
-                                            "\n\nYes puts them back; No leaves them as they stand now, the changes your edit wrote "
-                                            "included, and the invoice's totals are worked out again only when it is next saved.",
-                                    ui::kTitle)) {
-            undo_.clear(shownIndex_);
-            return;
-        }
-    }
+    if (!putBackPlan_) return true;
+    const ItemsPutBack::Result r = ItemsPutBack(undo_, posting_).carryOut(shownIndex_, *putBackPlan_, putBackYes_, undoRows_);
+    if (r.changedSince) return false;
+    // The totals cannot follow the items put back: nothing of the Cancel is kept.
+    if (!r.clientHeldBy.isEmpty()) throw DbError(data::err::Generic, data::clientAccountHeldText(r.clientHeldBy));
+    cancelTold_ = r.told;
+    return true;
 }
 
 void frmInvoice::AfterCancel(Mode was)
 {
+    itemsChanged_ = false;
+    itemsWritten_ = false;
+    putBackPlan_.reset();
+    if (!cancelTold_.isEmpty()) state_.prompt->info(std::exchange(cancelTold_, QString()));
     const std::optional<qint64> back = was == Mode::Add ? addReturn() : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;

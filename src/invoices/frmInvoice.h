@@ -60,8 +60,9 @@ public:
     // archived payments (which move the invoices' figures).
     void changed(app::Change what) override;
 
-    // Closing: abandons a pending add or edit and puts back the items.
-    void Unload();
+    // Closing: abandons a pending add or edit and puts back the items. False:
+    // the Cancel could not be done (told), and the edit stays.
+    bool Unload();
 
     // Handlers and operations by their screen names.
     void cmdAdd_Click() override;
@@ -155,10 +156,11 @@ protected:
     // The latest payment booked onto the invoice shown (0: none), read as its edit begins.
     qint64 latestPaymentBooked() const;
     void AfterSave(qint64 index) override;
-    void AbandonChanges(app::Mode was) override;
     // An edit's Cancel (or close) puts back the items its own writes changed,
-    // from the undo copy, under the save's check: see putItemsBack in frmInvoice.cpp.
-    void putItemsBack();
+    // from the undo copy, under the save's check (ItemsPutBack): the question
+    // first, then the writes inside the Cancel's one change.
+    void SettleCancel(app::Mode was) override;
+    bool AbandonChanges(app::Mode was) override;
     void AfterCancel(app::Mode was) override;
     app::Removal RemoveRecord() override;
     void closeEvent(QCloseEvent* e) override;
@@ -257,6 +259,9 @@ private:
     bool itemsChanged_ = false;
     bool itemsWritten_ = false;   // this edit wrote the items (before "+" or "-"): a Cancel has them to put back
     int undoRows_ = 0;
+    std::optional<ItemsPutBack::Plan> putBackPlan_;   // the Cancel's put-back, settled before it writes
+    bool putBackYes_ = false;                         // the answer to its question
+    QString cancelTold_;                              // said once the Cancel is through
     qint64 paymentBookedAtEdit_ = 0;   // latestPaymentBooked() as the edit began
     bool refreshing_ = false;     // the timed re-read is showing the row
     grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2

@@ -5,6 +5,9 @@
 // with nothing done by half and the typing kept. A key that would start an
 // edit is refused and leaves no text in its box.
 #include "../invoices/InvoiceFixture.h"
+#include "../recordscreen/OneRowScreens.h"
+#include "accounts/frmAccounts.h"
+#include "calendar/frmRoutines.h"
 #include "app/MainMDI.h"
 #include "calendar/frmCalendar.h"
 #include "clients/MySettingsTab.h"
@@ -28,7 +31,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTableWidget>
+#include <QCheckBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
@@ -315,6 +320,217 @@ TEST(BusyFile, AKeyThatWouldStartAnEditIsRefusedAndLeavesNoTextBehind)
             EXPECT_EQ(told, QStringList{data::fileBusyKeyText()});
             EXPECT_EQ(p.main->mode, app::Mode::Browse);
             other.letGo();
+        }
+    }
+}
+
+namespace {
+
+// Every row of every table as text, the item rows without their key and
+// their client (a put-back writes them anew, under the invoice's client): equal
+// when nothing the user sees differs.
+QString fileText(data::Database& db)
+{
+    QStringList out;
+    for (const QString& t : db.tableNames()) {
+        QStringList columns;
+        for (const QString& c : db.columnNames(t))
+            if (!(t.startsWith("InvoiceItems") && (c == "Index" || c.startsWith("Client ")))) columns << data::quoteName(c);
+        for (const auto& row : db.rows(QString("SELECT %1 FROM %2 ORDER BY %1").arg(columns.join(", "), data::quoteName(t)))) {
+            QStringList cells{t};
+            for (const QVariant& v : row) cells << (v.isNull() ? "NULL" : v.toString());
+            out << cells.join('|');
+        }
+    }
+    return out.join('\n');
+}
+
+struct CancelCase {
+    const char* name;
+    QString screen;
+    app::Mode mode;                                            // the add or the edit cancelled
+    std::function<void(data::Database&)> rows;                 // before the screen opens
+    std::function<void(app::RecordScreen&)> start;             // the user's add or edit, with the file free
+    std::function<std::string(app::RecordScreen&)> shown;      // what the user typed, as the screen shows it
+    // With the file free again and the Cancel done: the file as before the add or edit, unless said here.
+    std::function<void(Program&, const QString& before)> done = {};
+};
+
+template <class Screen>
+Screen& on(app::RecordScreen& s)
+{
+    return dynamic_cast<Screen&>(s);
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+// The invoice's item 2 chosen by its grey cell and "-", then "+": both written as the edit goes.
+void removeAndAddItems(invoices::frmInvoice& s)
+{
+    QTableView* grid = s.MSFlexGrid1;
+    const QRect r = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->verticalHeader()->width() / 2, r.center().y()));
+    if (grid->selectionModel()->selectedRows().size() != 1) grid->selectRow(1);
+    s.cmdDeleteItem_Click();
+    s.cmdInsert_Click();
+}
+
+} // namespace
+
+// A Cancel on a file another program holds is done whole or not at all, on
+// every record screen, in its add and its edit (an invoice's with items
+// removed and added): told once in the busy file's words, the add or edit left
+// on the screen with what was typed, its lock, its undo copy and every row as
+// they were; the next Cancel, once the file is free, finishes it.
+TEST(BusyFile, EveryRecordScreensCancelIsDoneWholeOrNotAtAll)
+{
+    using invoices::frmInvoice;
+    using invoice_test::m;
+    const auto lineText = [](QLineEdit* (*box)(app::RecordScreen&)) {
+        return [box](app::RecordScreen& s) { return box(s)->text().toStdString(); };
+    };
+    const auto mainCity = +[](app::RecordScreen& s) { return on<clients::frmMainScreen>(s).txtCity; };
+    const auto accountStreet = +[](app::RecordScreen& s) { return on<accounts::frmAccounts>(s).txtStreet; };
+    const auto expenditureCheck = +[](app::RecordScreen& s) { return on<expenditures::frmExpenditures>(s).txtCheck; };
+    const auto invoiceCity = +[](app::RecordScreen& s) { return on<frmInvoice>(s).txtCity; };
+    const auto routineEvent = +[](app::RecordScreen& s) { return on<calendar::frmRoutines>(s).cboEvent->lineEdit(); };
+    const auto none = [](data::Database&) {};
+    const auto invoiceRows = [](data::Database& db) {
+        const qint64 inv = invoice_test::insertInvoice(db, "00001", "Client 1", m("0"), m("22"), m("0"), m("0"), m("22"));
+        invoice_test::insertItem(db, inv, "A1", "2", "0");
+        invoice_test::insertItem(db, inv, "A2", "20", "0");
+    };
+    const auto archivedInvoiceRows = [](data::Database& db) {
+        db.execute(QString(one_row::kInvoice).arg("InvoicesArchive"));
+        const qint64 inv = db.lastInsertId();
+        invoice_test::insertArchivedItem(db, inv, "A1", "2");
+        invoice_test::insertArchivedItem(db, inv, "A2", "20");
+    };
+    const auto expenditureRows = [](const char* table) {
+        return [table](data::Database& db) {
+            db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+            db.execute(QString(one_row::kExpenditure).arg(table));
+        };
+    };
+    const CancelCase cases[] = {
+        {"the Main Screen's client, edit", app::screens::frmMainScreen, app::Mode::Edit, none,
+         [=](app::RecordScreen& s) { typeInto(mainCity(s), "York"); }, lineText(mainCity)},
+        {"the Main Screen's client, add", app::screens::frmMainScreen, app::Mode::Add, none,
+         [=](app::RecordScreen& s) {
+             s.cmdAdd_Click();
+             typeInto(mainCity(s), "York");
+         },
+         lineText(mainCity)},
+        {"accounts, edit", app::screens::frmAccounts, app::Mode::Edit, [](data::Database& db) { db.execute(one_row::kAccount); },
+         [=](app::RecordScreen& s) { typeInto(accountStreet(s), "4 Low St"); }, lineText(accountStreet)},
+        {"accounts, add", app::screens::frmAccounts, app::Mode::Add, [](data::Database& db) { db.execute(one_row::kAccount); },
+         [=](app::RecordScreen& s) {
+             s.cmdAdd_Click();
+             typeInto(accountStreet(s), "4 Low St");
+         },
+         lineText(accountStreet)},
+        {"expenditures, edit", app::screens::frmExpenditures, app::Mode::Edit, expenditureRows("Expenditures"),
+         [=](app::RecordScreen& s) { typeInto(expenditureCheck(s), "2001"); }, lineText(expenditureCheck)},
+        {"expenditures, add", app::screens::frmExpenditures, app::Mode::Add, expenditureRows("Expenditures"),
+         [=](app::RecordScreen& s) {
+             s.cmdAdd_Click();
+             typeInto(expenditureCheck(s), "2001");
+         },
+         lineText(expenditureCheck)},
+        {"archived expenditures, edit", app::screens::frmExpendituresArchive, app::Mode::Edit,
+         expenditureRows("ExpendituresArchive"), [=](app::RecordScreen& s) { typeInto(expenditureCheck(s), "2001"); },
+         lineText(expenditureCheck)},
+        {"routines, edit", app::screens::frmRoutines, app::Mode::Edit, [](data::Database& db) { db.execute(one_row::kRoutine); },
+         [](app::RecordScreen& s) { on<calendar::frmRoutines>(s).chkDay[2]->click(); },
+         [](app::RecordScreen& s) { return std::string(on<calendar::frmRoutines>(s).chkDay[2]->isChecked() ? "ticked" : "not"); }},
+        {"routines, add", app::screens::frmRoutines, app::Mode::Add, [](data::Database& db) { db.execute(one_row::kRoutine); },
+         [=](app::RecordScreen& s) {
+             s.cmdAdd_Click();
+             QLineEdit* box = routineEvent(s);
+             box->setFocus();
+             QTest::keyClicks(box, "Swim");
+         },
+         lineText(routineEvent)},
+        {"invoices, edit with an item removed and one added", app::screens::frmInvoice, app::Mode::Edit, invoiceRows,
+         [=](app::RecordScreen& s) {
+             removeAndAddItems(on<frmInvoice>(s));
+             typeInto(invoiceCity(s), "York");
+         },
+         lineText(invoiceCity)},
+        {"invoices, add with an item added", app::screens::frmInvoice, app::Mode::Add, invoiceRows,
+         [=](app::RecordScreen& s) {
+             s.cmdAdd_Click();
+             on<frmInvoice>(s).cmdInsert_Click();
+             typeInto(invoiceCity(s), "York");
+         },
+         lineText(invoiceCity)},
+        {"archived invoices, edit with an item removed and one added", app::screens::frmInvoiceArchive, app::Mode::Edit,
+         archivedInvoiceRows,
+         [=](app::RecordScreen& s) {
+             removeAndAddItems(on<frmInvoice>(s));
+             typeInto(invoiceCity(s), "York");
+         },
+         lineText(invoiceCity)},
+        {"the counting run's invoice, with an item added", app::screens::frmInvoice, app::Mode::Add,
+         [](data::Database& db) { invoice_test::countedInvoice(db, "C-1", "Client 2", "100", "20"); },
+         [=](app::RecordScreen& s) {
+             auto& inv = on<frmInvoice>(s);
+             ASSERT_TRUE(inv.ShowCountedInvoice(inv.shownIndex()));
+             inv.cmdInsert_Click();
+             typeInto(invoiceCity(s), "York");
+         },
+         lineText(invoiceCity),
+         [](Program& p, const QString&) {
+             // Given up: the run's invoice goes with its items, never left unposted beside the client's Balance.
+             EXPECT_EQ(p.db().scalar("SELECT count(*) FROM Invoices").toInt(), 0);
+             EXPECT_EQ(p.db().scalar("SELECT count(*) FROM InvoiceItems").toInt(), 0);
+             EXPECT_EQ(p.db().scalar("SELECT count(*) FROM InvoicesUnposted").toInt(), 0);
+         }},
+    };
+    for (const CancelCase& c : cases) {
+        for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+            SCOPED_TRACE(std::string(c.name) + (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held"));
+            Program p;
+            c.rows(p.db());
+            auto* s = dynamic_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
+            ASSERT_TRUE(s);
+            QCoreApplication::processEvents();
+            const QString before = fileText(p.db());
+            c.start(*s);
+            ASSERT_EQ(s->mode, c.mode) << p.ws->prompt->texts().join(" | ").toStdString();
+            const std::string typed = c.shown(*s);
+            const QString started = fileText(p.db());
+            auto* cancel = s->findChild<QPushButton*>("cmdCancel");
+            ASSERT_TRUE(cancel && cancel->isVisible() && cancel->isEnabled());
+            p.ws->prompt->clear();
+            {
+                BusyWaiterDoubleInPlace waiter;
+                HeldFile other(p.env.dbPath(), hold);
+                ASSERT_TRUE(other.holding());
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                EXPECT_GE(waiter->asked, 1) << "the Cancel never waited through the program's waiter";
+                const QStringList told = p.told();
+                EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                EXPECT_TRUE(told.size() == 1 && told[0].count(data::fileBusyText()) == 1) << told.join(" | ").toStdString();
+                EXPECT_EQ(s->mode, c.mode) << "the Cancel was done by half";
+                EXPECT_EQ(c.shown(*s), typed);
+            }
+            // Nothing written: the rows, the lock and the undo copy as the add or edit left them.
+            EXPECT_EQ(fileText(p.db()).toStdString(), started.toStdString());
+
+            // Once the file is free, the next Cancel finishes it.
+            p.ws->prompt->clear();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            EXPECT_EQ(s->mode, app::Mode::Browse) << p.ws->prompt->texts().join(" | ").toStdString();
+            EXPECT_TRUE(p.told().isEmpty()) << p.told().join(" | ").toStdString();
+            if (c.done) c.done(p, before);
+            else EXPECT_EQ(fileText(p.db()).toStdString(), before.toStdString());
         }
     }
 }

@@ -1092,3 +1092,42 @@ TEST_F(InvoiceScreen, AnInvoiceTickedHereShowsNoOtherHolder)
     EXPECT_EQ(lockLabel(*a), "Edit Record");
     a->cmdCancel_Click();
 }
+
+// A Cancel of an add removes the new invoice, unless another workstation
+// took it meanwhile: one saved there (its amount in the client's account), or
+// one being edited there, stays, and the Cancel says why.
+TEST_F(InvoiceScreen, ACancelledAddThatAnotherWorkstationTookStaysAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool saved;   // saved there; else held there
+        const char* told;
+    };
+    for (const Case c : {Case{"saved on another workstation", true, "another workstation saved it after you began it"},
+                         Case{"held by another workstation", false, "another workstation is working on it now"}}) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM Invoices WHERE [Invoice Number] NOT IN ('00001', '00002', '00003')");
+        auto a = open(*alpha);
+        a->cmdAdd_Click();
+        ASSERT_EQ(a->mode, app::Mode::Add);
+        const qint64 added = a->shownIndex();
+        const QString number = a->txtInvoice->text();
+        ASSERT_TRUE(beta->state.locks().takeLock("Invoices", added));
+        if (c.saved) {
+            InvoicePosting theirs(beta->state.gDatabase, beta->state.identity);
+            ASSERT_EQ(theirs.save(added, false, header(number, "Birch", std::nullopt, cur("0")), {ItemLine{0, "B9", "Proofing", cur("5"), {}}})
+                          .outcome,
+                      Outcome::Done);
+            beta->state.locks().releaseLock("Invoices", added);
+        }
+        alpha->prompt->clear();
+        a->cmdCancel_Click();
+        EXPECT_EQ(a->mode, app::Mode::Browse);
+        EXPECT_TRUE(db.scalar("SELECT [Index] FROM Invoices WHERE [Index] = ?", {added}).isValid());
+        ASSERT_EQ(alpha->prompt->shown.size(), 1u) << alpha->prompt->texts().join(" | ").toStdString();
+        const QString told = alpha->prompt->lastText();
+        EXPECT_TRUE(told.startsWith("Invoice " + number + " stays")) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+        beta->state.locks().releaseLock("Invoices", added);
+    }
+}

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -497,31 +498,39 @@ TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
 // cleared and taken by the other since × the user's answer. Nothing changed
 // elsewhere: put back unasked. An item changed, added or deleted elsewhere:
 // named and asked; Yes puts back the items as the edit began, No leaves the
-// other's. The invoice saved elsewhere (its totals worked out from the items
-// it held): told, the items left as saved there. Never an undo copy left behind.
+// other's. The invoice saved elsewhere with the items the edit wrote (its
+// totals and the client's balance worked out from them there, on the other
+// workstation's own screen after Unlock All Records): the items are still the
+// edit's own, put back, told, and the totals and the client's balance follow
+// them; saved with an item of its own changed: asked, and on Yes the totals
+// follow too. Never an undo copy left behind.
 TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    enum class Elsewhere { Nothing, ItemChanged, ItemAdded, ItemDeleted, SavedWithTotals };
+    enum class Elsewhere { Nothing, ItemChanged, ItemAdded, ItemDeleted, SavedWithTotals, SavedOnItsScreen };
     enum class CancelLock { HeldThroughout, ClearedByUnlockAll, TakenByTheOther };
     struct Case {
         Elsewhere kind;
         const char* name;
         const char* named;       // what the Cancel names (none: nothing is said)
+        bool asked;              // a question: Yes puts the items back, No leaves them
         bool savedFirst = false;  // the user's Save met the change first, and told of it
     };
     const Case cases[] = {
-        {Elsewhere::Nothing, "nothing changed elsewhere", ""},
-        {Elsewhere::ItemChanged, "an item changed", "Unit Price of item A \"Typing\" changed from $5.00 to $2.00"},
+        {Elsewhere::Nothing, "nothing changed elsewhere", "", false},
+        {Elsewhere::ItemChanged, "an item changed", "Unit Price of item A \"Typing\" changed from $5.00 to $2.00", true},
         // Told at the Save is no word to write over it at the Cancel.
-        {Elsewhere::ItemChanged, "an item changed, told at a Save first", "Unit Price of item A \"Typing\" changed from $5.00 to $2.00",
-         true},
+        {Elsewhere::ItemChanged, "an item changed, told at a Save first",
+         "Unit Price of item A \"Typing\" changed from $5.00 to $2.00", true, true},
         {Elsewhere::ItemAdded, "an item added",
-         "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)"},
+         "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)", true},
         {Elsewhere::ItemDeleted, "an item deleted",
-         "item A \"Typing\" (Unit Price $5.00, Tx% 0) was deleted"},
-        {Elsewhere::SavedWithTotals, "the invoice saved with its items",
-         "Unit Price of item A \"Typing\" changed from $5.00 to $2.00; SubTotal changed from $1.00 to $2.00"},
+         "item A \"Typing\" (Unit Price $5.00, Tx% 0) was deleted", true},
+        {Elsewhere::SavedWithTotals, "the invoice saved with an item changed",
+         "Unit Price of item A \"Typing\" changed from $5.00 to $2.00; SubTotal changed from $1.00 to $2.00", true},
+        // The user removed item 2 ("-"); the other's save worked the totals out from item 1 alone.
+        {Elsewhere::SavedOnItsScreen, "the invoice saved on the other's screen with the items the edit wrote",
+         "SubTotal changed from $3.00 to $1.00", false},
     };
     static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
                             invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8();
@@ -532,23 +541,33 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
             for (CancelLock lock : {CancelLock::HeldThroughout, CancelLock::ClearedByUnlockAll, CancelLock::TakenByTheOther}) {
                 // A Save while the other holds the invoice is refused before any check.
                 if (c.savedFirst && lock == CancelLock::TakenByTheOther) continue;
-                const bool asked = c.kind != Elsewhere::Nothing && c.kind != Elsewhere::SavedWithTotals;
-                for (const bool yes : asked ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
+                // The other's screen saves only once Unlock All Records let it take the invoice.
+                if (c.kind == Elsewhere::SavedOnItsScreen && lock != CancelLock::ClearedByUnlockAll) continue;
+                for (const bool yes : c.asked ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
                     SCOPED_TRACE(std::string(archive ? "Invoices Archive Entry" : "Invoices Entry") + " × " + c.name + " × " +
                                  (lock == CancelLock::HeldThroughout       ? "lock held throughout"
                                   : lock == CancelLock::ClearedByUnlockAll ? "lock cleared by Unlock All Records"
                                                                            : "lock cleared and taken by the other") +
-                                 (asked ? (yes ? " × answered Yes" : " × answered No") : ""));
+                                 (c.asked ? (yes ? " × answered Yes" : " × answered No") : ""));
                     TwoOnOneFile file;
                     auto &a = file.a, &b = file.b;
                     data::Database &db = file.db, &other = file.other;
                     db.execute(archive ? invArch.constData() : inv.constData());
                     const qint64 row = db.lastInsertId();
-                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
-                                   .arg(it),
-                               {row});
-                    db.execute(QString("UPDATE %1 SET SubTotal = 10000, [Current Balance] = 10000").arg(t));
+                    // Item B ("Letter two") only where the user's edit removes it.
+                    const bool removes = c.kind == Elsewhere::SavedOnItsScreen;
+                    std::vector<const char*> seeded{"'A', 'Typing', 10000, 0, 10000"};
+                    if (removes) seeded.push_back("'B', 'Letter two', 20000, 0, 20000");
+                    for (const char* item : seeded)
+                        db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
+                                           "[Tx%], [Total Cost]) VALUES (?, %2)")
+                                       .arg(it, item),
+                                   {row});
+                    const qint64 began = removes ? 30000 : 10000;
+                    const std::string found = removes ? "A:10000,B:20000" : "A:10000";
+                    // Posted: the client's Balance holds the invoice's Current Balance.
+                    db.execute(QString("UPDATE %1 SET SubTotal = ?, [Current Balance] = ?").arg(t), {began, began});
+                    if (!archive) db.execute("UPDATE Clients SET Balance = ?", {began});
                     const auto items = [&] {
                         return db.scalar(QString("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), "
                                                  "',') FROM (SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
@@ -556,17 +575,28 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                                          {row}).toString().toStdString();
                     };
                     const auto copies = [&] { return db.scalar("SELECT count(*) FROM InvoiceItemsTemp").toInt(); };
+                    const auto stored = [&](const QString& sql) { return db.scalar(sql).toLongLong(); };
 
                     invoices::frmInvoice screen(a->state, tables);
                     screen.show();
                     QCoreApplication::processEvents();
-                    // The user types a price into item 1 (the edit begins), then "+": the grid is written and a row added.
                     auto* grid = screen.MSFlexGrid1;
-                    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 8), "5"));
-                    ASSERT_EQ(screen.mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
-                    screen.cmdInsert_Click();
-                    ASSERT_EQ(items(), "A:50000,:0") << a->prompt->texts().join("\n").toStdString();
-                    ASSERT_EQ(copies(), 1);
+                    if (removes) {
+                        // The user chooses item 2 by its grey cell and "-" (the edit begins): the file holds item 1 alone.
+                        grid->selectionModel()->clearSelection();
+                        grid->selectRow(1);
+                        screen.cmdDeleteItem_Click();
+                        ASSERT_EQ(screen.mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
+                        ASSERT_EQ(items(), "A:10000") << a->prompt->texts().join("\n").toStdString();
+                        ASSERT_EQ(copies(), 2);
+                    } else {
+                        // The user types a price into item 1 (the edit begins), then "+": the grid is written and a row added.
+                        ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 8), "5"));
+                        ASSERT_EQ(screen.mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
+                        screen.cmdInsert_Click();
+                        ASSERT_EQ(items(), "A:50000,:0") << a->prompt->texts().join("\n").toStdString();
+                        ASSERT_EQ(copies(), 1);
+                    }
 
                     if (lock != CancelLock::HeldThroughout) data::RecordLocks::unlockAll(other);
                     if (lock == CancelLock::TakenByTheOther) ASSERT_TRUE(b->state.locks().takeLock(tables.invoices, row));
@@ -587,9 +617,26 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                     case Elsewhere::SavedWithTotals:
                         other.execute(QString("UPDATE %1 SET [Unit Price] = 20000, [Total Cost] = 20000 WHERE [Item ID] = 'A'").arg(it));
                         other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000").arg(t));
+                        if (!archive) other.execute("UPDATE Clients SET Balance = 20000");
+                        break;
+                    case Elsewhere::SavedOnItsScreen: {
+                        // The other workstation shows the invoice as the edit wrote it, types into
+                        // Comments and saves: its totals, and the client's balance, worked out from those items.
+                        invoices::frmInvoice theirs(b->state, tables);
+                        theirs.show();
+                        QCoreApplication::processEvents();
+                        theirs.txtComments->setFocus();
+                        theirs.txtComments->moveCursor(QTextCursor::End);
+                        QTest::keyClicks(theirs.txtComments, " X");
+                        ASSERT_EQ(theirs.mode, app::Mode::Edit) << b->prompt->lastText().toStdString();
+                        theirs.cmdSave_Click();
+                        ASSERT_EQ(theirs.mode, app::Mode::Browse) << b->prompt->lastText().toStdString();
+                        ASSERT_EQ(stored("SELECT SubTotal FROM " + t), 10000);
                         break;
                     }
+                    }
                     const std::string theirs = items();
+                    const qint64 theirTotal = stored("SELECT SubTotal FROM " + t);
                     if (c.savedFirst) {
                         a->prompt->clear();
                         screen.cmdSave->click();
@@ -606,16 +653,23 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                     const std::string told = a->prompt->texts().join("\n").toStdString();
                     EXPECT_EQ(screen.mode, app::Mode::Browse);
                     EXPECT_EQ(copies(), 0);   // no undo copy left behind, whatever was answered
+                    const bool putBack = c.asked ? yes : true;
                     if (*c.named == 0) {
                         EXPECT_EQ(told, "");
-                        EXPECT_EQ(items(), "A:10000");   // the items as the edit found them
                     } else {
                         EXPECT_EQ(a->prompt->shown.size(), 1u) << told;
                         EXPECT_NE(told.find(c.named), std::string::npos) << told;
                         if (!a->prompt->shown.empty())
-                            EXPECT_EQ(a->prompt->shown.front().buttons, asked ? ui::Buttons::YesNo : ui::Buttons::Ok) << told;
-                        EXPECT_EQ(items(), yes ? "A:10000" : theirs);
+                            EXPECT_EQ(a->prompt->shown.front().buttons, c.asked ? ui::Buttons::YesNo : ui::Buttons::Ok) << told;
                     }
+                    EXPECT_EQ(items(), putBack ? found : theirs);   // put back: the items as the edit found them
+                    // The totals follow the items put back where a save elsewhere worked them out from
+                    // the items it held, and the client's balance with them; else they stay as stored.
+                    const bool savedThere = c.kind == Elsewhere::SavedWithTotals || c.kind == Elsewhere::SavedOnItsScreen;
+                    const qint64 total = savedThere && putBack ? began : theirTotal;
+                    EXPECT_EQ(stored("SELECT SubTotal FROM " + t), total);
+                    EXPECT_EQ(stored("SELECT [Current Balance] FROM " + t), total);
+                    if (!archive) EXPECT_EQ(stored("SELECT Balance FROM Clients"), total);
                     // The grid shows the items as they stand.
                     const std::string now = items();
                     EXPECT_EQ(screen.items().rows().size(), size_t(std::count(now.begin(), now.end(), ':')));
