@@ -28,9 +28,13 @@ namespace app {
 struct SnapshotParts {
     QString table;                  // "InvoiceItems"
     QString parentColumn;           // "Invoice Index"
-    QString noun;                   // "item": "item 2's Unit Price changed ..."
+    QString noun;                   // "item": "Unit Price of item 4 "Typing" changed ..."
     QStringList columns;            // the columns compared, in the order they are named
     QHash<QString, QString> labels; // a column's name as the screen shows it ("Item Description" -> "Description")
+    // The columns that name a row as the screen shows it, the first bare, the
+    // second quoted ("Item ID", "Item Description": item 4 "Typing"). None:
+    // a row is named by its place among the rows read.
+    QStringList namedBy;
 };
 
 // A row of another table the save writes or works from, found by one column
@@ -61,11 +65,18 @@ struct SnapshotOf {
     QStringList archiveNamedBy;
     // Columns the save works out afresh from what is stored when it writes
     // (a balance carried along a client's chain): a change of theirs alone
-    // stops no save, and is named beside the others.
+    // stops no save (the save keeps what is stored), and is named beside a
+    // change that does. A screen whose user typed into the column's box
+    // makes the change one that stops (RecordScreen::typedInto).
     QStringList worksFromStored;
     // Columns left out of the comparison beside `Select` (a sort key no user sees).
     QStringList ignored = {"ToNumber"};
     QHash<QString, QString> labels; // a column's name as the screen shows it
+    // What an empty column reads as, where the program reads it as a value
+    // (a client's change weight: 2): the two say the same, and no change is named.
+    QHash<QString, QVariant> emptyReadsAs;
+    // The one place a column becomes the caption the user reads: its label, else its name.
+    QString caption(const QString& column) const { return labels.value(column, column); }
 };
 
 // One difference between what the edit read and what is stored now.
@@ -83,6 +94,7 @@ struct SavedChange {
     Kind kind = Kind::Field;
     QString column;          // Field, PartChanged, Related: the column's name
     int position = 0;        // PartChanged, PartDeleted: its place among the rows read (1 = first); PartAdded: among the rows now
+    QString part;            // PartChanged, PartDeleted: the row as the screen names it (item 4 "Typing")
     QVariant before, after;  // typed values (Recordset::fromStorage), Null invalid
     bool worksFromStored = false;   // a column the save works out afresh (see SnapshotOf)
     QString archivedAs;      // RowArchived: the row in the archive as the user knows it ("number 00001")
@@ -114,6 +126,13 @@ public:
 
     // Every change named, joined for a message: "a; b; c".
     static QString describe(const std::vector<SavedChange>& changes);
+
+    // How the message of a save stopped by a change begins: the record changed
+    // on another workstation, or, where the edit's lock was cleared by Unlock
+    // All Records (on any workstation, this one too), the record changed since.
+    // `paymentApplied`: a payment was applied to it (perhaps by this
+    // workstation's own payment pop-up, so no workstation is claimed).
+    static QString changedSinceText(bool lockCleared, bool paymentApplied = false);
 
     // The keys (`Index`) of the rows of `what().parts[part]` as read.
     std::vector<qint64> partKeys(std::size_t part) const;

@@ -482,24 +482,38 @@ QString choiceCaption(const QList<QWidget*>& members)
     return boxCaption(members.front());
 }
 
-// A box, or a choice of options, with what it shows: `City "Leeds"`, or with
-// `joint` between them (`City to "Leeds"`).
-QString changeText(const QList<QWidget*>& choice, const QString& joint = " ")
+// Where the cursor stands in a text box (a line, or a text of many lines); -1 for any other control.
+int cursorOf(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->cursorPosition();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->textCursor().position();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->textCursor().position();
+    return -1;
+}
+
+// What a box, or a choice of options, shows: `"Leeds"`, `ticked`, the chosen option's caption.
+QString shownText(const QList<QWidget*>& choice)
 {
     if (choice.size() > 1) {
         const auto on = std::find_if(choice.begin(), choice.end(), [](QWidget* w) { return ui::valueOf(w).toBool(); });
-        return choiceCaption(choice) + joint + "\"" +
-               (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
+        return "\"" + (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
     }
+    const QVariant v = ui::valueOf(choice.front());
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? "ticked" : "not ticked";
+    return valueText(v);
+}
+
+// A box, or a choice of options, as the user reads its name: `named` (the
+// caption of its column, where the screen gives one), else a box that carries
+// its own caption (a check box, a lone option) by it, since the label that
+// happens to stand left of it names another box, else its label.
+QString choiceName(const QList<QWidget*>& choice, const QString& named)
+{
+    if (choice.size() > 1) return choiceCaption(choice);
+    if (!named.isEmpty()) return named;
     QWidget* box = choice.front();
-    const QVariant v = ui::valueOf(box);
-    // A box that carries its own caption (a check box, a lone option) is
-    // named by it: the label that happens to stand left of it names another box.
     const auto* own = qobject_cast<const QAbstractButton*>(box);
-    const QString caption = own && !own->text().remove('&').trimmed().isEmpty() ? own->text().remove('&').trimmed()
-                                                                                 : boxCaption(box);
-    if (v.metaType().id() == QMetaType::Bool) return caption + joint + (v.toBool() ? "ticked" : "not ticked");
-    return caption + joint + valueText(v);
+    return own && !own->text().remove('&').trimmed().isEmpty() ? own->text().remove('&').trimmed() : boxCaption(box);
 }
 
 } // namespace
@@ -543,18 +557,18 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
     // the file meanwhile is the user's to decide: it is never overwritten
     // unasked, nor is the typing dropped unasked.
     const QHash<QWidget*, QVariant> shownBefore = shownBoxes_;
-    struct Typed { QPointer<QWidget> box; QVariant value; int cursor; };
+    // `yours`: what the user made it show, for the question that asks about it.
+    struct Typed { QPointer<QWidget> box; QVariant value; int cursor; QString yours; };
     std::vector<Typed> typed;
     const auto current = boxValues();
     for (auto it = current.begin(); it != current.end(); ++it) {
         const auto shown = shownBoxes_.constFind(it.key());
         if (shown != shownBoxes_.constEnd() && *shown == it.value()) continue;
-        auto* e = qobject_cast<QLineEdit*>(it.key());
-        typed.push_back({it.key(), it.value(), e ? e->cursorPosition() : -1});
+        typed.push_back({it.key(), it.value(), cursorOf(it.key()), shownText(choiceOf(it.key()))});
     }
     // An option being pressed counts as chosen; the press itself chooses it.
     const QPointer<QWidget> pressed = pressing_.data();
-    if (pressed) typed.push_back({pressed, true, -1});
+    if (pressed) typed.push_back({pressed, true, -1, "\"" + optionCaption(pressing_.data()) + "\""});
     // A ticked option is put back last, so its group unticks the others.
     std::stable_partition(typed.begin(), typed.end(), [](const Typed& t) { return !(t.value.metaType().id() == QMetaType::Bool && t.value.toBool()); });
     const Mode keep = mode;
@@ -579,7 +593,7 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
         const QList<QWidget*> choice = choiceOf(it.key());
         if (std::any_of(choice.begin(), choice.end(), [&](QWidget* w) { return toldOf.contains(w); })) continue;
         toldOf << choice;
-        told << changeText(choice, " is now ");
+        told << choiceName(choice, captionOfBox(it.key())) + " is now " + shownText(choice);
     }
     told.sort();
     for (const Typed& t : typed) {
@@ -594,9 +608,11 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
             return shown != shownBefore.constEnd() && *shown != ui::valueOf(w);
         });
         if (changedElsewhere) {
+            // Both values quoted: the box shows the other workstation's already.
             const ui::Answer keepTyped = state_.prompt->message(
-                {"Another workstation has changed " + changeText(choice, " to ") +
-                     " since this record was shown.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
+                {"Another workstation has changed " + choiceName(choice, captionOfBox(t.box)) +
+                     " since this record was shown.\n\nThere: " + shownText(choice) + "\nYours: " + t.yours +
+                     "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.",
                  ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) {
                 if (t.box == pressed) pressRefused_ = true;
@@ -863,8 +879,32 @@ std::optional<EditSnapshot::Compared> RecordScreen::changedSinceRead()
 {
     readPendingSnapshot();
     EditSnapshot::Compared now = snapshot_.compare(*state_.gDatabase);
+    // A column the save works out from what is stored stops nothing by itself;
+    // a value the user typed into its box is theirs, and is checked as any
+    // other box is: the save would write it over (or add it to) what moved.
+    for (SavedChange& c : now.changes)
+        if (c.worksFromStored && c.kind == SavedChange::Kind::Field && typedInto(c.column)) c.worksFromStored = false;
     if (!now.stopsSave()) return std::nullopt;
     return now;
+}
+
+bool RecordScreen::typedInto(const QString& column) const
+{
+    if (mode == Mode::Add) return false;   // an add's boxes are filled by the screen as much as typed
+    QWidget* box = fieldControl(column);
+    if (!box) return false;
+    const auto shown = shownBoxes_.constFind(box);
+    return shown != shownBoxes_.constEnd() && *shown != ui::valueOf(box);
+}
+
+QString RecordScreen::captionOfBox(QWidget* box) const
+{
+    for (const Field& f : fields_)
+        if (f.control == box) {
+            const SnapshotOf w = SaveWrites();
+            return w.labels.contains(f.column) ? w.caption(f.column) : QString();
+        }
+    return {};
 }
 
 void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
@@ -899,8 +939,7 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
 
 QString RecordScreen::ChangedSinceText(const std::vector<SavedChange>&, bool unlocked)
 {
-    return unlocked ? "This record was unlocked on another workstation and changed there since you began: "
-                    : "This record was changed on another workstation since you began: ";
+    return EditSnapshot::changedSinceText(unlocked);
 }
 
 bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::function<void(const DbError&)>& failed)
@@ -930,9 +969,15 @@ bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::f
 
 void RecordScreen::heldOnSave(const QString& holder)
 {
+    // An edit held the lock: another workstation can have it only once the
+    // lock was cleared by Unlock All Records (here or there) and taken there.
+    const QString how = mode == Mode::Edit
+                            ? data::lockedByText(holder) + "  The lock this edit held was cleared by Unlock All Records, "
+                                                           "and that workstation has taken the record since."
+                            : data::lockedMeanwhileText(holder);
     // Saving again is no way out while the other workstation holds the row:
     // every Save is refused the same way until it lets the record go.
-    state_.prompt->info(data::lockedMeanwhileText(holder) +
+    state_.prompt->info(how +
                         "\n\nWhat you typed is still on the screen. It can be saved once that workstation has let "
                         "the record go: until then every Save is refused this way. Save it then, or Cancel to drop it.");
 }

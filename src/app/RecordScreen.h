@@ -748,6 +748,10 @@ private:
     // Inside a write's transaction: what another workstation changed since the
     // edit read the record, where that stops the write (none: the write goes on).
     std::optional<EditSnapshot::Compared> changedSinceRead();
+    // Whether the user changed the box of `column` since the row was shown (an add: never).
+    bool typedInto(const QString& column) const;
+    // The caption SaveWrites gives the column of a field's box (none: the box is named by its label).
+    QString captionOfBox(QWidget* box) const;
     // The check found the record changed elsewhere: shown, told; the next check
     // starts from it. A row gone goes to rowGoneElsewhere.
     void changedElsewhere(const EditSnapshot::Compared& seen);

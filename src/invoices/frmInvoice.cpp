@@ -457,9 +457,7 @@ QString frmInvoice::ChangedSinceText(const std::vector<app::SavedChange>& change
     // this workstation too, once Unlock All Records cleared the edit's lock,
     // and nothing stored says on which workstation it was applied. So it is
     // named as a payment applied, and no workstation is claimed.
-    if (!applied) return RecordScreen::ChangedSinceText(changes, unlocked);
-    return unlocked ? "This invoice's lock was cleared and a payment was applied to it since you began. What changed: "
-                    : "A payment was applied to this invoice since you began. What changed: ";
+    return app::EditSnapshot::changedSinceText(unlocked, applied);
 }
 
 void frmInvoice::EditRefused() { itemsChanged_ = false; }
@@ -743,8 +741,9 @@ app::SnapshotOf frmInvoice::SaveWrites() const
     w.index = shownIndex_;
     // What the grid shows and the save writes of each item; the rest of an
     // item row (its client, its date, its Total Cost) follows from the invoice.
+    // An item is named as the grid shows it: by its Item ID and description.
     w.parts.push_back({tables_.items, "Invoice Index", "item", {"Item ID", "Item Description", "Unit Price", "Tx%"},
-                       {{"Item Description", "Description"}}});
+                       {{"Item Description", "Description"}}, {"Item ID", "Item Description"}});
     // An archived invoice is found by its number, whatever was changed before it was moved.
     w.archiveMatch = {"Invoice Number"};
     w.archiveNumber = "Invoice Number";

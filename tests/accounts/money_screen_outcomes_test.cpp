@@ -64,7 +64,9 @@ QString expectedText(const SaveCase& c, bool accounts)
 {
     if (c.meanwhile == Meanwhile::HoldsFile) return kBusyKeptText;
     if (c.meanwhile == Meanwhile::TakesLock)
-        return data::lockedMeanwhileText("BETA") +
+        // The edit's own lock can only have gone by Unlock All Records: said so, not "at about the same time".
+        return data::lockedByText("BETA") +
+               "  The lock this edit held was cleared by Unlock All Records, and that workstation has taken the record since."
                "\n\nWhat you typed is still on the screen. It can be saved once that workstation has let the record go: "
                "until then every Save is refused this way. Save it then, or Cancel to drop it.";
     return accounts ? c.accountsText : c.expendituresText;

@@ -463,8 +463,12 @@ TEST(BusyFile, AKeyThatWouldStartAnEditIsRefusedAndLeavesNoTextBehind)
             box->setFocus();
             QFocusEvent in(QEvent::FocusIn);
             QCoreApplication::sendEvent(box, &in);
+            // The key goes in the middle of the text: the cursor stays where it found it.
+            auto* line = qobject_cast<QLineEdit*>(box);
+            if (line) line->setCursorPosition(2);
             QTest::keyClicks(box, "Z");
             EXPECT_EQ(k.text(box), before) << "the refused key stays in the box";
+            if (line) EXPECT_EQ(line->cursorPosition(), 2) << "the cursor moved by the refused key";
             const QStringList told = p.told();
             EXPECT_EQ(told, QStringList{data::fileBusyKeyText()});
             EXPECT_EQ(p.main->mode, app::Mode::Browse);

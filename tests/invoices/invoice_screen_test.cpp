@@ -687,7 +687,8 @@ TEST_F(InvoiceScreen, APaymentAppliedHereIsNamedAsAPaymentNotAnotherWorkstation)
          "This invoice's lock was cleared and a payment was applied to it since you began. What changed: ",
          "Payment is now \"$10.00\""},
         {"a comment saved on another workstation", false,
-         "This record was unlocked on another workstation and changed there since you began: ",
+         "The lock this edit held on the record was cleared by Unlock All Records, and the record was changed since "
+         "you began: ",
          "Comments is now \"from beta\""},
     };
     for (const Case& c : cases) {

@@ -309,7 +309,7 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                                       .arg(data::quoteName(p.items)),
                                   {row});
                     other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000 WHERE [Index] = ?").arg(t), {row});
-                    named = "item 1's Unit Price changed from $1.00 to $2.00";
+                    named = "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
                     break;
                 case Kind::ItemAdded:
                     other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
@@ -320,7 +320,7 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                     break;
                 case Kind::ItemDeleted:
                     other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
-                    named = "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted";
+                    named = "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
                     break;
                 case Kind::RowArchived:
                     // The archive is searched for the row as it was read, empty optional columns and all:
@@ -512,7 +512,7 @@ TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
             a->prompt->clear();
             press();
             const std::string told = a->prompt->texts().join("\n").toStdString();
-            EXPECT_NE(told.find("item 1's Unit Price changed from $1.00 to $2.00"), std::string::npos) << told;
+            EXPECT_NE(told.find("Unit Price of item A \"Typing\" changed from $1.00 to $2.00"), std::string::npos) << told;
             EXPECT_EQ(items(), "A:20000,B:10000");   // nothing written, nothing added or removed
             ASSERT_EQ(screen.items().rows().size(), 2u);
             EXPECT_EQ(screen.items().lines()[0].unitPrice, data::Currency::fromUnits(2));   // shown as stored now
@@ -558,16 +558,16 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
     };
     const Case cases[] = {
         {Elsewhere::Nothing, "nothing changed elsewhere", "", false},
-        {Elsewhere::ItemChanged, "an item changed", "item 1's Unit Price changed from $5.00 to $2.00", true},
+        {Elsewhere::ItemChanged, "an item changed", "Unit Price of item A \"Typing\" changed from $5.00 to $2.00", true},
         // Told at the Save is no word to write over it at the Cancel.
-        {Elsewhere::ItemChanged, "an item changed, told at a Save first", "item 1's Unit Price changed from $5.00 to $2.00",
-         true, true},
+        {Elsewhere::ItemChanged, "an item changed, told at a Save first",
+         "Unit Price of item A \"Typing\" changed from $5.00 to $2.00", true, true},
         {Elsewhere::ItemAdded, "an item added",
          "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)", true},
         {Elsewhere::ItemDeleted, "an item deleted",
-         "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $5.00, Tx% 0) was deleted", true},
+         "item A \"Typing\" (Unit Price $5.00, Tx% 0) was deleted", true},
         {Elsewhere::SavedWithTotals, "the invoice saved with an item changed",
-         "item 1's Unit Price changed from $5.00 to $2.00; SubTotal changed from $1.00 to $2.00", true},
+         "Unit Price of item A \"Typing\" changed from $5.00 to $2.00; SubTotal changed from $1.00 to $2.00", true},
         // The user removed item 2 ("-"); the other's save worked the totals out from item 1 alone.
         {Elsewhere::SavedOnItsScreen, "the invoice saved on the other's screen with the items the edit wrote",
          "SubTotal changed from $3.00 to $1.00", false},
@@ -801,7 +801,7 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                     case Kind::ItemChanged:
                         other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)),
                                       {row});
-                        named = "item 1's Unit Price changed from $1.00 to $2.00";
+                        named = "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
                         break;
                     case Kind::ItemAdded:
                         other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
@@ -812,7 +812,7 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                         break;
                     case Kind::ItemDeleted:
                         other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
-                        named = "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted";
+                        named = "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
                         break;
                     case Kind::RowArchived:
                         other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.archive), t),
@@ -901,7 +901,7 @@ TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
         file.a->prompt->clear();
         press();
         const std::string told = file.a->prompt->texts().join("\n").toStdString();
-        EXPECT_NE(told.find("item 2's Unit Price changed from $1.00 to $2.00"), std::string::npos) << told;
+        EXPECT_NE(told.find("Unit Price of item B \"Typing\" changed from $1.00 to $2.00"), std::string::npos) << told;
         EXPECT_EQ(items(), "A:10000,B:20000") << "an item changed since it was shown was removed unseen";
         ASSERT_EQ(screen.items().rows().size(), 2u);
         EXPECT_EQ(screen.items().lines()[1].unitPrice, data::Currency::fromUnits(2));   // shown as stored now
@@ -912,5 +912,97 @@ TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
         screen.cmdSave_Click();
         EXPECT_EQ(screen.mode, app::Mode::Browse) << file.a->prompt->lastText().toStdString();
         EXPECT_EQ(items(), "A:10000");
+    }
+}
+
+// A typed balance: a column the save otherwise works out from what is stored
+// (the account's Balance, the invoice's Previous Balance, the client's
+// Balance) moved elsewhere while the user typed a value into its box. The
+// typed value is checked as any box is: nothing is written over (or added
+// to) what moved, the user is asked with both values, and the next Save
+// stores what the user kept: their typing on Yes, the stored value on No.
+TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
+    struct Case {
+        const char* name;
+        Open open;
+        const char* table;
+        const char* row;
+        const char* shownSql;      // what the row holds when shown
+        std::function<QLineEdit*(app::RecordScreen&)> box;
+        const char* typed;
+        bool unlockAll;            // the other workstation runs Unlock All Records first
+        const char* theirSql;      // what the other workstation's work leaves in the column
+        const char* column;
+        const char* caption;
+        const char* there;         // the box as it shows the other's value
+        qint64 theirs, mine;       // the column after the next Save: No, Yes
+    };
+    const Case cases[] = {
+        {"accounts: an expenditure of the account deleted, Update Account Balances", opener<accounts::frmAccounts>(),
+         "Accounts", kAccount, "UPDATE Accounts SET Balance = 9800000",
+         [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtBalance; }, "1000", true,
+         "UPDATE Accounts SET Balance = 9900000", "Balance", "Balance", "\"$990.00\"", 9900000, 10000000},
+        {"Invoices Entry: a carry from the client's earlier invoice", opener<invoices::frmInvoice>(invoices::InvoiceTables::current()),
+         "Invoices", inv.constData(), "UPDATE Invoices SET [Previous Balance] = 90000, [Current Balance] = 90000",
+         [](app::RecordScreen& s) { return as<invoices::frmInvoice>(s).txtPrevBalance; }, "0.00", false,
+         "UPDATE Invoices SET [Previous Balance] = 120000, [Current Balance] = 120000", "Previous Balance",
+         "Previous Balance", "\"$12.00\"", 120000, 0},
+        {"the Main Screen: the client's payment deleted", opener<clients::frmMainScreen>(), "Clients", kClient,
+         "UPDATE Clients SET Balance = 0",
+         [](app::RecordScreen& s) { return as<clients::frmMainScreen>(s).txtBalance; }, "5.00", true,
+         "UPDATE Clients SET Balance = 264400", "Balance", "Balance", "\"$26.44\"", 264400, 50000},
+    };
+    for (const Case& c : cases) {
+        for (const bool keep : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (keep ? " × Yes" : " × No"));
+            TwoOnOneFile file;
+            auto &a = file.a;
+            data::Database &db = file.db, &other = file.other;
+            if (QString(c.table) != "Invoices") db.execute("DELETE FROM " + QString(c.table));
+            db.execute(c.row);
+            const qint64 row = db.lastInsertId();
+            db.execute(c.shownSql);
+            const auto stored = [&] {
+                return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(c.column), data::quoteName(c.table)),
+                                 {row}).toLongLong();
+            };
+            const qint64 before = stored();
+            auto screen = c.open(a->state);
+            screen->show();
+            QCoreApplication::processEvents();
+            QLineEdit* box = c.box(*screen);
+            retype(box, c.typed);
+            ASSERT_EQ(screen->mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
+            const QString yours = box->text();
+
+            if (c.unlockAll) data::RecordLocks::unlockAll(other);
+            other.execute(c.theirSql);
+            a->prompt->clear();
+            a->prompt->answers.push_back(keep ? ui::Answer::Yes : ui::Answer::No);
+            auto* save = screen->findChild<QPushButton*>("cmdSave");
+            save->click();
+            // Nothing written over what moved, nor added to it; asked with both values, then told.
+            const QStringList told = a->prompt->texts();
+            ASSERT_EQ(told.size(), 2) << told.join("\n|\n").toStdString();
+            EXPECT_EQ(told[0].toStdString(),
+                      ("Another workstation has changed " + QString(c.caption) + " since this record was shown.\n\nThere: " +
+                       c.there + "\nYours: \"" + yours +
+                       "\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.")
+                          .toStdString());
+            EXPECT_NE(told[1].indexOf("Nothing has been saved yet"), -1) << told[1].toStdString();
+            EXPECT_NE(stored(), before);
+            EXPECT_EQ(stored(), c.theirs);   // nothing written yet
+            EXPECT_EQ(screen->mode, app::Mode::Edit);
+            EXPECT_EQ(box->text(), keep ? yours : QString(c.there).remove('"'));
+
+            // The next Save stores what the user kept, and nothing more is asked.
+            a->prompt->clear();
+            save->click();
+            EXPECT_EQ(screen->mode, app::Mode::Browse) << a->prompt->texts().join("\n").toStdString();
+            EXPECT_EQ(stored(), keep ? c.mine : c.theirs);
+        }
     }
 }
