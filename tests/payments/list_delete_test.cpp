@@ -340,7 +340,7 @@ TEST(PaymentListDelete, TheStatementStillEndsOnTheClientsBalanceAfterAnEarlierPa
             second = pay(i2, "17.54", QDate(2024, 3, 20));
         }
         // The statement as printed: its last row's Balance and the Current Balance under it.
-        std::pair<QString, QString> statement()
+        std::pair<std::string, std::string> statement()
         {
             reports::ReportRunner runner(ws->state.gDatabase);
             runner.setReportFileName(QString(DICTALYNE_SOURCE_DIR) + "/reports/AccountHistory.rpt");
@@ -354,7 +354,7 @@ TEST(PaymentListDelete, TheStatementStillEndsOnTheClientsBalanceAfterAnEarlierPa
                 if (const auto c = current.match(line); c.hasMatch()) under = c.captured(1);
             }
             EXPECT_FALSE(last.isEmpty()) << text.toStdString();
-            return {last, under};
+            return {last.toStdString(), under.toStdString()};
         }
     };
     const struct {
@@ -367,7 +367,8 @@ TEST(PaymentListDelete, TheStatementStillEndsOnTheClientsBalanceAfterAnEarlierPa
         {"the earlier payment", {&Account::first}, "20.00", "20.00"},
         // The last payment: the earlier one's row (17,54 €) is the last now.
         {"the last payment", {&Account::second}, "17.54", "17.54"},
-        // Both: the second invoice's own row ends the statement, at its Current Balance.
+        // Both: the row booked on 15.03. without lowering the Balance ends the
+        // statement, up from 17,54 € by the first payment's 20,00 €.
         {"both payments", {&Account::first, &Account::second}, "37.54", "37.54"},
         // Booked without lowering the Balance: nothing comes back, nothing moves.
         {"the payment that left the Balance", {&Account::unmoved}, "0.00", "0.00"},
@@ -375,8 +376,8 @@ TEST(PaymentListDelete, TheStatementStillEndsOnTheClientsBalanceAfterAnEarlierPa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Account a;
-        const auto shown = [](const char* amount) { return ui::moneyText(cur(amount)); };
-        ASSERT_TRUE(shown("20").startsWith("20,00") && shown("20").endsWith(QString::fromUtf8("€"))) << shown("20").toStdString();
+        const auto shown = [](const char* amount) { return ui::moneyText(cur(amount)).toStdString(); };
+        ASSERT_TRUE(QString::fromStdString(shown("20")).startsWith("20,00") && QString::fromStdString(shown("20")).endsWith(QString::fromUtf8("€"))) << shown("20");
         ASSERT_EQ(a.statement(), std::make_pair(shown("0"), shown("0")));
         for (const auto member : c.deleted)
             a.db.execute("UPDATE Payments SET [Select] = 'x1111' WHERE [Index] = ?", {a.*member});
