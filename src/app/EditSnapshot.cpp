@@ -27,8 +27,11 @@ bool isLock(const QString& column) { return column.compare("Select", Qt::CaseIns
 // reads them, an empty text and no text alike (one save writes Null where
 // another wrote ""), and a Yes/No stored empty as not ticked (a tick box shows
 // no value so, and its save writes 0).
-bool same(data::Kind kind, const QVariant& a, const QVariant& b)
+// `emptyIs`: what an empty column reads as, where the program reads it as a value.
+bool same(data::Kind kind, const QVariant& stored1, const QVariant& stored2, const QVariant& emptyIs = {})
 {
+    const auto read = [&](const QVariant& v) { return emptyIs.isValid() && (!v.isValid() || v.isNull()) ? emptyIs : v; };
+    const QVariant a = read(stored1), b = read(stored2);
     if (kind == data::Kind::YesNo) return a.toBool() == b.toBool();
     const QVariant x = data::Recordset::fromStorage(a, kind), y = data::Recordset::fromStorage(b, kind);
     const bool textual = kind == data::Kind::Text || kind == data::Kind::Memo;
@@ -61,6 +64,12 @@ QString valueText(data::Kind kind, const QVariant& raw)
 
 QString labelOf(const QHash<QString, QString>& labels, const QString& column) { return labels.value(column, column); }
 
+bool filled(data::Kind k, const QVariant& stored)
+{
+    const QVariant v = data::Recordset::fromStorage(stored, k);
+    return v.isValid() && !((k == data::Kind::Text || k == data::Kind::Memo) && v.toString().trimmed().isEmpty());
+}
+
 // SELECT of the named columns (with the key first), bound to one value.
 std::vector<data::Row> select(data::Database& db, const QString& table, const QStringList& columns,
                               const QString& where, const QVariant& key, const QString& order = {})
@@ -89,6 +98,40 @@ bool EditSnapshot::Compared::rowGone() const
 bool EditSnapshot::Compared::rowArchived() const
 {
     return std::any_of(changes.begin(), changes.end(), [](const SavedChange& c) { return c.kind == SavedChange::Kind::RowArchived; });
+}
+
+RowGone EditSnapshot::Compared::whenGone(bool addsRows, bool blankAdd) const
+{
+    const auto archive = std::find_if(changes.begin(), changes.end(),
+                                      [](const SavedChange& c) { return c.kind == SavedChange::Kind::RowArchived; });
+    RowGone g;
+    if (archive == changes.end()) {
+        g.told = "Record has been deleted by another user.";
+        g.keepAsNew = addsRows;
+        g.kept = "\n\nWhat you typed is still on the screen, but there is no record left to save it to: Cancel to drop it.";
+        return g;
+    }
+    g.told = "Record has been moved to the archive" + (archive->archivedAs.isEmpty() ? QString() : " as " + archive->archivedAs) +
+             " by another user.";
+    g.keepAsNew = addsRows && blankAdd;
+    g.kept = "\n\nIt stands there with its work as it was stored, so saving what you typed here as well would put the "
+             "same work in twice: nothing has been saved, and nothing is saved here. What you typed is still on the "
+             "screen to read or copy: make your change to the archived record, or Cancel to drop it.";
+    return g;
+}
+
+bool EditSnapshot::heldWork() const
+{
+    for (size_t p = 0; p < parts_.size(); ++p)
+        for (const data::Row& r : parts_[p].rows)
+            for (int i = 1; i < parts_[p].columns.size(); ++i) {
+                const data::Kind k = kindOf(what_.parts[p].table, parts_[p].columns[i]);
+                const QVariant v = data::Recordset::fromStorage(r[size_t(i)], k);
+                if ((k == data::Kind::Text || k == data::Kind::Memo) && !v.toString().isEmpty()) return true;
+                if (k != data::Kind::Money) continue;
+                if (const std::optional<data::Currency> c = data::Currency::fromVariant(v); c && c->raw() != 0) return true;
+            }
+    return false;
 }
 
 EditSnapshot EditSnapshot::read(data::Database& db, const SnapshotOf& what)
@@ -136,8 +179,10 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
     auto add = [&](SavedChange c) { out.changes.push_back(std::move(c)); };
 
     if (!out.now.rowThere_) {
-        // Gone: moved to the archive when the archive holds a row as this one was read.
+        // Gone: moved to the archive when the archive holds a row as this one
+        // was read (the latest such row, as the user knows it: its number).
         bool archived = false;
+        QString archivedAs;
         if (!w.archive.isEmpty()) {
             QStringList match = w.archiveMatch;
             if (match.isEmpty())
@@ -148,17 +193,36 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
             for (const QString& c : match) {
                 const int i = int(row_.columns.indexOf(c));
                 if (i < 0) continue;
+                // IS: an empty optional column (Null) matches the Null the move copied.
                 conditions << quoteName(c) + " IS ?";
                 values << row_.rows.front()[size_t(i)];
             }
-            archived = db.scalar(QString("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                     .arg(quoteName(w.archive), conditions.isEmpty() ? QStringLiteral("1") : conditions.join(" AND ")),
-                                 values)
-                           .isValid();
+            const QStringList named = w.archiveNumber.isEmpty() ? w.archiveNamedBy : QStringList{w.archiveNumber};
+            QStringList selected{"1"};
+            for (const QString& c : named) selected << quoteName(c);
+            const std::vector<data::Row> found =
+                db.rows(QString("SELECT %1 FROM %2 WHERE %3 ORDER BY [Index] DESC LIMIT 1")
+                            .arg(selected.join(", "), quoteName(w.archive),
+                                 conditions.isEmpty() ? QStringLiteral("1") : conditions.join(" AND ")),
+                        values);
+            archived = !found.empty();
+            if (archived && !named.isEmpty()) {
+                QStringList texts;
+                for (int i = 0; i < named.size(); ++i) {
+                    const QVariant& v = found.front()[size_t(i + 1)];
+                    texts << (w.archiveNumber.isEmpty() ? valueText(kindOf(w.archive, named[i]), v) : v.toString());
+                }
+                archivedAs = !w.archiveNumber.isEmpty() ? "number " + texts.front()
+                             : texts.size() == 1        ? texts.front()
+                                                        : texts.front() + " (" + texts.mid(1).join(", ") + ")";
+            }
         }
         SavedChange c;
         c.kind = archived ? SavedChange::Kind::RowArchived : SavedChange::Kind::RowDeleted;
-        c.text = archived ? QStringLiteral("the record was moved to the archive") : QStringLiteral("the record was deleted");
+        c.archivedAs = archivedAs;
+        c.text = !archived              ? QStringLiteral("the record was deleted")
+                 : archivedAs.isEmpty() ? QStringLiteral("the record was moved to the archive")
+                                        : "the record was moved to the archive as " + archivedAs;
         add(c);
         return out;
     }
@@ -169,14 +233,14 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
     for (int i = 0; i < row_.columns.size(); ++i) {
         const QString& col = row_.columns[i];
         const data::Kind k = kindOf(w.table, col);
-        if (same(k, was[size_t(i)], is[size_t(i)])) continue;
+        if (same(k, was[size_t(i)], is[size_t(i)], w.emptyReadsAs.value(col))) continue;
         SavedChange c;
         c.kind = SavedChange::Kind::Field;
         c.column = col;
         c.before = data::Recordset::fromStorage(was[size_t(i)], k);
         c.after = data::Recordset::fromStorage(is[size_t(i)], k);
         c.worksFromStored = w.worksFromStored.contains(col, Qt::CaseInsensitive);
-        c.text = labelOf(w.labels, col) + " changed from " + valueText(k, was[size_t(i)]) + " to " + valueText(k, is[size_t(i)]);
+        c.text = w.caption(col) + " changed from " + valueText(k, was[size_t(i)]) + " to " + valueText(k, is[size_t(i)]);
         add(c);
     }
 
@@ -190,10 +254,28 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
                 if (r.rows[j][0].toLongLong() == key.toLongLong()) return int(j);
             return -1;
         };
-        // What a row holds, for naming one added or deleted: its filled columns.
-        auto holds = [&](const data::Row& r) {
+        // A row as the screen names it: by the columns that name it (item 4
+        // "Typing"), by its place among the rows read where it has none of them.
+        const auto nameOf = [&](const data::Row& r, size_t place) {
+            QStringList name;
+            for (int n = 0; n < def.namedBy.size(); ++n) {
+                const int i = int(before.columns.indexOf(def.namedBy[n]));
+                if (i < 0) continue;
+                const data::Kind k = kindOf(def.table, before.columns[i]);
+                if (!filled(k, r[size_t(i)])) continue;
+                const QString v = data::Recordset::fromStorage(r[size_t(i)], k).toString().trimmed();
+                name << (n == 0 ? v : "\"" + v + "\"");
+            }
+            if (def.namedBy.isEmpty()) return def.noun + " " + QString::number(place);
+            if (name.isEmpty()) return "the " + def.noun + " in row " + QString::number(place);
+            return def.noun + " " + name.join(" ");
+        };
+        // What a row holds, for naming one added or deleted: its filled columns
+        // (those that name it left out once it is named by them).
+        auto holds = [&](const data::Row& r, bool named) {
             QStringList shown;
             for (int i = 1; i < before.columns.size(); ++i) {
+                if (named && def.namedBy.contains(before.columns[i])) continue;
                 const data::Kind k = kindOf(def.table, before.columns[i]);
                 const QVariant v = data::Recordset::fromStorage(r[size_t(i)], k);
                 if (!v.isValid() || ((k == data::Kind::Text || k == data::Kind::Memo) && v.toString().isEmpty())) continue;
@@ -203,12 +285,13 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
         };
         for (size_t j = 0; j < before.rows.size(); ++j) {
             const int there = find(now, before.rows[j][0]);
-            const QString which = def.noun + " " + QString::number(j + 1);
+            const QString which = nameOf(before.rows[j], j + 1);
             if (there < 0) {
                 SavedChange c;
                 c.kind = SavedChange::Kind::PartDeleted;
                 c.position = int(j + 1);
-                c.text = which + holds(before.rows[j]) + " was deleted";
+                c.part = which;
+                c.text = which + holds(before.rows[j], true) + " was deleted";
                 add(c);
                 continue;
             }
@@ -223,8 +306,10 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
                 c.position = int(j + 1);
                 c.before = data::Recordset::fromStorage(a, k);
                 c.after = data::Recordset::fromStorage(b, k);
-                c.text = which + "'s " + labelOf(def.labels, c.column) + " changed from " + valueText(k, a) + " to " +
-                         valueText(k, b);
+                c.part = which;
+                const QString col = labelOf(def.labels, c.column);
+                c.text = (def.namedBy.isEmpty() ? which + "'s " + col : col + " of " + which) + " changed from " +
+                         valueText(k, a) + " to " + valueText(k, b);
                 add(c);
             }
         }
@@ -233,7 +318,7 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
             SavedChange c;
             c.kind = SavedChange::Kind::PartAdded;
             c.position = int(j + 1);
-            c.text = "an " + def.noun + " was added" + holds(now.rows[j]);
+            c.text = "an " + def.noun + " was added" + holds(now.rows[j], false);
             if (def.noun.isEmpty() || !QStringLiteral("aeiou").contains(def.noun.front().toLower()))
                 c.text = "a" + c.text.mid(2);
             add(c);
@@ -275,6 +360,18 @@ QString EditSnapshot::describe(const std::vector<SavedChange>& changes)
     QStringList texts;
     for (const SavedChange& c : changes) texts << c.text;
     return texts.join("; ");
+}
+
+QString EditSnapshot::changedSinceText(bool lockCleared, bool paymentApplied)
+{
+    // Unlock All Records may have been run here as well as elsewhere, and the
+    // change made by another of this workstation's windows: no workstation is claimed.
+    if (paymentApplied)
+        return lockCleared ? "This invoice's lock was cleared and a payment was applied to it since you began. What changed: "
+                           : "A payment was applied to this invoice since you began. What changed: ";
+    return lockCleared ? "The lock this edit held on the record was cleared by Unlock All Records, and the record was "
+                         "changed since you began: "
+                       : "This record was changed on another workstation since you began: ";
 }
 
 } // namespace app

@@ -482,24 +482,38 @@ QString choiceCaption(const QList<QWidget*>& members)
     return boxCaption(members.front());
 }
 
-// A box, or a choice of options, with what it shows: `City "Leeds"`, or with
-// `joint` between them (`City to "Leeds"`).
-QString changeText(const QList<QWidget*>& choice, const QString& joint = " ")
+// Where the cursor stands in a text box (a line, or a text of many lines); -1 for any other control.
+int cursorOf(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->cursorPosition();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->textCursor().position();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->textCursor().position();
+    return -1;
+}
+
+// What a box, or a choice of options, shows: `"Leeds"`, `ticked`, the chosen option's caption.
+QString shownText(const QList<QWidget*>& choice)
 {
     if (choice.size() > 1) {
         const auto on = std::find_if(choice.begin(), choice.end(), [](QWidget* w) { return ui::valueOf(w).toBool(); });
-        return choiceCaption(choice) + joint + "\"" +
-               (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
+        return "\"" + (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
     }
+    const QVariant v = ui::valueOf(choice.front());
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? "ticked" : "not ticked";
+    return valueText(v);
+}
+
+// A box, or a choice of options, as the user reads its name: `named` (the
+// caption of its column, where the screen gives one), else a box that carries
+// its own caption (a check box, a lone option) by it, since the label that
+// happens to stand left of it names another box, else its label.
+QString choiceName(const QList<QWidget*>& choice, const QString& named)
+{
+    if (choice.size() > 1) return choiceCaption(choice);
+    if (!named.isEmpty()) return named;
     QWidget* box = choice.front();
-    const QVariant v = ui::valueOf(box);
-    // A box that carries its own caption (a check box, a lone option) is
-    // named by it: the label that happens to stand left of it names another box.
     const auto* own = qobject_cast<const QAbstractButton*>(box);
-    const QString caption = own && !own->text().remove('&').trimmed().isEmpty() ? own->text().remove('&').trimmed()
-                                                                                 : boxCaption(box);
-    if (v.metaType().id() == QMetaType::Bool) return caption + joint + (v.toBool() ? "ticked" : "not ticked");
-    return caption + joint + valueText(v);
+    return own && !own->text().remove('&').trimmed().isEmpty() ? own->text().remove('&').trimmed() : boxCaption(box);
 }
 
 } // namespace
@@ -543,18 +557,18 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
     // the file meanwhile is the user's to decide: it is never overwritten
     // unasked, nor is the typing dropped unasked.
     const QHash<QWidget*, QVariant> shownBefore = shownBoxes_;
-    struct Typed { QPointer<QWidget> box; QVariant value; int cursor; };
+    // `yours`: what the user made it show, for the question that asks about it.
+    struct Typed { QPointer<QWidget> box; QVariant value; int cursor; QString yours; };
     std::vector<Typed> typed;
     const auto current = boxValues();
     for (auto it = current.begin(); it != current.end(); ++it) {
         const auto shown = shownBoxes_.constFind(it.key());
         if (shown != shownBoxes_.constEnd() && *shown == it.value()) continue;
-        auto* e = qobject_cast<QLineEdit*>(it.key());
-        typed.push_back({it.key(), it.value(), e ? e->cursorPosition() : -1});
+        typed.push_back({it.key(), it.value(), cursorOf(it.key()), shownText(choiceOf(it.key()))});
     }
     // An option being pressed counts as chosen; the press itself chooses it.
     const QPointer<QWidget> pressed = pressing_.data();
-    if (pressed) typed.push_back({pressed, true, -1});
+    if (pressed) typed.push_back({pressed, true, -1, "\"" + optionCaption(pressing_.data()) + "\""});
     // A ticked option is put back last, so its group unticks the others.
     std::stable_partition(typed.begin(), typed.end(), [](const Typed& t) { return !(t.value.metaType().id() == QMetaType::Bool && t.value.toBool()); });
     const Mode keep = mode;
@@ -579,7 +593,7 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
         const QList<QWidget*> choice = choiceOf(it.key());
         if (std::any_of(choice.begin(), choice.end(), [&](QWidget* w) { return toldOf.contains(w); })) continue;
         toldOf << choice;
-        told << changeText(choice, " is now ");
+        told << choiceName(choice, captionOfBox(it.key())) + " is now " + shownText(choice);
     }
     told.sort();
     for (const Typed& t : typed) {
@@ -594,9 +608,11 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
             return shown != shownBefore.constEnd() && *shown != ui::valueOf(w);
         });
         if (changedElsewhere) {
+            // Both values quoted: the box shows the other workstation's already.
             const ui::Answer keepTyped = state_.prompt->message(
-                {"Another workstation has changed " + changeText(choice, " to ") +
-                     " since this record was shown.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
+                {"Another workstation has changed " + choiceName(choice, captionOfBox(t.box)) +
+                     " since this record was shown.\n\nThere: " + shownText(choice) + "\nYours: " + t.yours +
+                     "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.",
                  ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) {
                 if (t.box == pressed) pressRefused_ = true;
@@ -794,6 +810,7 @@ SnapshotOf RecordScreen::SaveWrites() const
     w.table = table_;
     w.index = shownIndex();
     w.archive = archivedTo;
+    w.archiveNamedBy = archiveNamedBy;
     w.worksFromStored = savedFromStored;
     return w;
 }
@@ -831,25 +848,23 @@ void RecordScreen::readPendingSnapshot()
 
 void RecordScreen::rowGoneElsewhere(const EditSnapshot::Compared& seen)
 {
+    // What the typing becomes is the check's decision (RowGone): the screen says it.
+    const bool blankAdd = mode == Mode::Add && AddWritesStoredRow() && !lastWritten_.heldWork();
+    const RowGone gone = seen.whenGone(addsRows, blankAdd);
+    if (!gone.keepAsNew) {
+        // The edit and its check stay as they are: every Save meets the row
+        // gone again and says so, and Cancel ends it.
+        state_.prompt->info(gone.told + gone.kept);
+        return;
+    }
     dropSnapshot();
-    KeepAsNew(rowGoneText(seen.rowArchived()));
+    KeepAsNew(gone.told);
     // A record made again at once (the invoice's numbered row) is what the next save checks.
     if (mode == Mode::Add && AddWritesStoredRow()) takeSnapshot();
 }
 
-QString RecordScreen::rowGoneText(bool archived)
-{
-    return archived ? "Record has been moved to the archive by another user." : "Record has been deleted by another user.";
-}
-
 void RecordScreen::KeepAsNew(const QString& told)
 {
-    if (!addsRows) {
-        // Nothing here adds a record: the typing stays to be read or copied, and Cancel ends it.
-        state_.prompt->info(told + "\n\nWhat you typed is still on the screen, but there is no record left to save "
-                                   "it to: Cancel to drop it.");
-        return;
-    }
     // What the user typed is theirs still: it becomes a new record, which the
     // next Save adds (the row they began from is gone, so no lock is left to give back).
     mode = Mode::Add;
@@ -864,8 +879,32 @@ std::optional<EditSnapshot::Compared> RecordScreen::changedSinceRead()
 {
     readPendingSnapshot();
     EditSnapshot::Compared now = snapshot_.compare(*state_.gDatabase);
+    // A column the save works out from what is stored stops nothing by itself;
+    // a value the user typed into its box is theirs, and is checked as any
+    // other box is: the save would write it over (or add it to) what moved.
+    for (SavedChange& c : now.changes)
+        if (c.worksFromStored && c.kind == SavedChange::Kind::Field && typedInto(c.column)) c.worksFromStored = false;
     if (!now.stopsSave()) return std::nullopt;
     return now;
+}
+
+bool RecordScreen::typedInto(const QString& column) const
+{
+    if (mode == Mode::Add) return false;   // an add's boxes are filled by the screen as much as typed
+    QWidget* box = fieldControl(column);
+    if (!box) return false;
+    const auto shown = shownBoxes_.constFind(box);
+    return shown != shownBoxes_.constEnd() && *shown != ui::valueOf(box);
+}
+
+QString RecordScreen::captionOfBox(QWidget* box) const
+{
+    for (const Field& f : fields_)
+        if (f.control == box) {
+            const SnapshotOf w = SaveWrites();
+            return w.labels.contains(f.column) ? w.caption(f.column) : QString();
+        }
+    return {};
 }
 
 void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
@@ -900,8 +939,7 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
 
 QString RecordScreen::ChangedSinceText(const std::vector<SavedChange>&, bool unlocked)
 {
-    return unlocked ? "This record was unlocked on another workstation and changed there since you began: "
-                    : "This record was changed on another workstation since you began: ";
+    return EditSnapshot::changedSinceText(unlocked);
 }
 
 bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::function<void(const DbError&)>& failed)
@@ -931,9 +969,15 @@ bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::f
 
 void RecordScreen::heldOnSave(const QString& holder)
 {
+    // An edit held the lock: another workstation can have it only once the
+    // lock was cleared by Unlock All Records (here or there) and taken there.
+    const QString how = mode == Mode::Edit
+                            ? data::lockedByText(holder) + "  The lock this edit held was cleared by Unlock All Records, "
+                                                           "and that workstation has taken the record since."
+                            : data::lockedMeanwhileText(holder);
     // Saving again is no way out while the other workstation holds the row:
     // every Save is refused the same way until it lets the record go.
-    state_.prompt->info(data::lockedMeanwhileText(holder) +
+    state_.prompt->info(how +
                         "\n\nWhat you typed is still on the screen. It can be saved once that workstation has let "
                         "the record go: until then every Save is refused this way. Save it then, or Cancel to drop it.");
 }
@@ -1088,37 +1132,128 @@ void RecordScreen::AfterCancel(Mode was)
 bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
 {
     if (!hasRows() || refuseHeldRow()) return false;
+    // The user decides on the row as the screen shows it: that is what the delete is checked against.
+    EditSnapshot asShown;
+    try {
+        asShown = shownSnapshot();
+    } catch (const DbError& e) {
+        state_.prompt->error(busyOrFailureText(e, ask.failed.isEmpty() ? QStringLiteral("Unable to execute record deletion. Try again.") : ask.failed));
+        return false;
+    }
     if (!state_.prompt->confirm(ask.question, "Dictalyne Record Deletion Check")) {
         state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return false;
     }
-    DeleteAgreed();
+    if (!DeleteAgreed()) return false;
     following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int busyBefore = data::Database::busyFailures();
-    Removal r = RemoveRecord();
-    if (r.outcome == Removal::Outcome::Failed && data::Database::busyFailures() != busyBefore) r.busy = true;
-    QApplication::restoreOverrideCursor();
-    switch (r.outcome) {
-    case Removal::Outcome::Removed:
+    for (;;) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int busyBefore = data::Database::busyFailures();
+        Removal r;
+        std::optional<EditSnapshot::Compared> seen;
+        try {
+            // The check and the removal are one transaction: nothing another
+            // workstation saves can come between them.
+            data::Database::Transaction tx(*state_.gDatabase);
+            EditSnapshot::Compared now = asShown.compare(*state_.gDatabase);
+            // A row deleted elsewhere meanwhile is gone as the user asked; the removal finds nothing to take.
+            if (now.stopsSave() && (!now.rowGone() || now.rowArchived())) {
+                seen = std::move(now);
+            } else {
+                r = RemoveRecord();
+                if (r.outcome == Removal::Outcome::Removed) tx.commit();
+            }
+        } catch (const DbError& e) {
+            r.outcome = Removal::Outcome::Failed;
+            r.message = "Error: " + e.text();
+            r.busy = e.busy();
+        }
+        if (r.outcome == Removal::Outcome::Failed && data::Database::busyFailures() != busyBefore) r.busy = true;
+        QApplication::restoreOverrideCursor();
+        if (seen) {
+            if (!deleteAgainAfter(*seen)) return false;
+            asShown = seen->now;   // the next check starts from what the user was told of
+            continue;
+        }
+        switch (r.outcome) {
+        case Removal::Outcome::Removed:
+            try {
+                AfterDelete();
+            } catch (const DbError& e) {
+                shownRowUnreadable(e);
+            }
+            announceChange();
+            return true;
+        case Removal::Outcome::HeldByAnother:
+            state_.prompt->info(data::lockedByText(r.holder));
+            return false;
+        case Removal::Outcome::Refused:
+            state_.prompt->info(r.message);
+            return false;
+        case Removal::Outcome::Failed:
+            state_.prompt->error(r.busy ? data::fileBusyText() : ask.failed.isEmpty() ? r.message : ask.failed);
+            return false;
+        }
+        return false;
+    }
+}
+
+bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
+{
+    if (seen.rowArchived()) {
+        // Nothing here can delete it from the archive: the screen goes on as after a delete.
+        state_.prompt->info(rowGoneText(true) + " Nothing has been deleted.");
         try {
             AfterDelete();
         } catch (const DbError& e) {
             shownRowUnreadable(e);
         }
-        announceChange();
-        return true;
-    case Removal::Outcome::HeldByAnother:
-        state_.prompt->info(data::lockedByText(r.holder));
-        return false;
-    case Removal::Outcome::Refused:
-        state_.prompt->info(r.message);
-        return false;
-    case Removal::Outcome::Failed:
-        state_.prompt->error(r.busy ? data::fileBusyText() : ask.failed.isEmpty() ? r.message : ask.failed);
         return false;
     }
+    // The row as stored now, on the screen behind the question.
+    try {
+        const Mode keep = mode;
+        mode = refreshWord();
+        rs_->refresh();
+        RefreshTxtBoxes();
+        mode = keep;
+    } catch (const DbError& e) {
+        mode = Mode::Browse;
+        shownRowUnreadable(e);
+        return false;
+    }
+    if (state_.prompt->confirm("This record was changed on another workstation since it was shown: " +
+                                   EditSnapshot::describe(seen.changes) +
+                                   ".\n\nNothing has been deleted yet. Delete this record all the same?",
+                               "Dictalyne Record Deletion Check"))
+        return true;
+    state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
     return false;
+}
+
+void RecordScreen::takeShownSnapshot()
+{
+    shown_.clear();
+    try {
+        SnapshotOf w = SaveWrites();
+        w.index = rs_->bookmark();
+        shown_ = EditSnapshot::read(*state_.gDatabase, w);
+    } catch (const DbError&) {
+        // Safe: a delete then reads the record at its press (shownSnapshot), and the fill meets the failure itself.
+        shown_.clear();
+    }
+}
+
+EditSnapshot RecordScreen::shownSnapshot()
+{
+    const SnapshotOf w = SaveWrites();
+    if (shown_.taken() && shown_.what().index == w.index) return shown_;
+    return EditSnapshot::read(*state_.gDatabase, w);
+}
+
+void RecordScreen::checkFrom(const EditSnapshot& shown)
+{
+    if (shown.taken() && snapshot_.taken() && shown.what().index == snapshot_.what().index) snapshot_ = shown;
 }
 
 Removal RecordScreen::RemoveRecord()
@@ -1429,6 +1564,8 @@ void RecordScreen::locatingFailed(const data::DbError& e)
 bool RecordScreen::readShownRow(const QString& rowGone)
 {
     if (!hasRows()) return false;
+    // Before the row is read: a change that lands between the two is shown, and at worst named once too often.
+    takeShownSnapshot();
     try {
         recordset()->refresh();
         recordset()->field("Index");

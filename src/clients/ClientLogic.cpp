@@ -43,8 +43,37 @@ app::ClientCountSettings countSettingsOf(const std::function<QVariant(const char
 
 void storeCountSettings(data::Recordset& rs, const app::ClientCountSettings& s)
 {
-    for (const auto& [name, flag] : kCountFlags) rs.setField(name, s.*flag);
-    rs.setField("FontValue", qint64(s.FontValue));
+    const bool adding = rs.editMode() == data::Recordset::EditMode::Add;
+    const app::ClientCountSettings read = countSettingsOf([&rs](const char* column) { return rs.field(column); });
+    for (const auto& [name, flag] : kCountFlags)
+        if (adding || s.*flag != read.*flag) rs.setField(name, s.*flag);
+    if (adding || s.FontValue != read.FontValue) rs.setField("FontValue", qint64(s.FontValue));
+}
+
+const QHash<QString, QString>& clientCaptions()
+{
+    static const QHash<QString, QString> captions = {
+        {"Gross Cost", "Gross Line Method's Cost per Line"},
+        {"Character Cost", "Characters Per Line Method's Cost per Line"},
+        {"Hourly Cost", "Cost per Hour"},
+        {"Blank Lines", "Count Blank Lines"},
+        {"Blank Spaces", "Count Blank Spaces"},
+        {"CharactersPerLine", "Characters per Line"},
+        {"Billing Method", "Count/Billing Method"},
+        // The Additional Settings dialog's boxes.
+        {"FontValue", "Apply a Count of"},
+        {"FontBold", "Bold Changes"},
+        {"FontItalic", "Italic Changes"},
+        {"FontUnderline", "Underline Changes"},
+        {"FontName", "Font Name Changes"},
+        {"FontSize", "Font Size Changes"},
+        {"FontCaps", "Small Caps Changes"},
+        {"FontSub", "Subscript Changes"},
+        {"FontSuper", "Superscript Changes"},
+        {"FontStrike", "Strike-through Changes"},
+        {"FootNote", "Count Footnotes and Endnotes"},
+    };
+    return captions;
 }
 
 bool isNumeric(const QString& text) { return ui::readMoney(text).has_value(); }

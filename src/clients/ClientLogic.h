@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -48,8 +49,16 @@ bool balanceDiffers(const QString& text, const QVariant& stored);
 // travel with its row: read from its columns (`column` gives a column's
 // stored value; an empty FontValue counts as 2), and written into the row
 // being saved.
+// An edit writes only the settings that differ from the ones its row was
+// read with: a column another workstation stored meanwhile stays, and an
+// empty FontValue is not filled with the 2 it counts as. An add writes them all.
 app::ClientCountSettings countSettingsOf(const std::function<QVariant(const char* column)>& column);
 void storeCountSettings(data::Recordset& rs, const app::ClientCountSettings& s);
+
+// A client's columns as the screens name them, where the column's own name is
+// not the caption ("Gross Cost" is the Gross Line Method's Cost per Line,
+// "FontBold" the Additional Settings' Bold Changes): for the save checks' words.
+const QHash<QString, QString>& clientCaptions();
 
 // A hand correction of the balance typed on the clients tab: the change the
 // user made to the shown amount, carried onto the stored amount. Only the

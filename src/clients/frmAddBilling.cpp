@@ -79,12 +79,7 @@ app::SnapshotOf termsOf(qint64 index)
     w.index = index;
     for (const QString& c : data::Catalogue::instance().table("Clients")->columnNames())
         if (!termColumns().contains(c)) w.ignored << c;
-    w.labels = {{"Gross Cost", "Gross Line Method's Cost per Line"},
-                {"Character Cost", "Characters Per Line Method's Cost per Line"},
-                {"Hourly Cost", "Cost per Hour"},
-                {"Blank Lines", "Count Blank Lines"},
-                {"Blank Spaces", "Count Blank Spaces"},
-                {"CharactersPerLine", "Characters per Line"}};
+    w.labels = clientCaptions();
     return w;
 }
 

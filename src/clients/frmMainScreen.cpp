@@ -653,6 +653,16 @@ void frmMainScreen::BeforeUpdate(data::Recordset& rs)
     if (oldName != newName) renameClientCascade(*state_.gDatabase, oldName, newName);
 }
 
+app::SnapshotOf frmMainScreen::SaveWrites() const
+{
+    app::SnapshotOf w = RecordScreen::SaveWrites();
+    // Named as the screen and the Additional Settings dialog show them.
+    w.labels = clientCaptions();
+    // The count reads an empty weight as 2 (countSettingsOf): the two are one setting.
+    w.emptyReadsAs = {{"FontValue", qint64(2)}};
+    return w;
+}
+
 void frmMainScreen::FillFields(data::Recordset& rs)
 {
     storeFields(rs);

@@ -125,6 +125,7 @@ protected:
     void HelpCommand() override { cmdHelp_Click(); }
     bool CheckFields() override;
     void FillFields(data::Recordset& rs) override;
+    app::SnapshotOf SaveWrites() const override;
     void ShowEditButtons() override;
     void ShowLookupButtons() override;
     void BeforeUpdate(data::Recordset& rs) override;

@@ -457,9 +457,7 @@ QString frmInvoice::ChangedSinceText(const std::vector<app::SavedChange>& change
     // this workstation too, once Unlock All Records cleared the edit's lock,
     // and nothing stored says on which workstation it was applied. So it is
     // named as a payment applied, and no workstation is claimed.
-    if (!applied) return RecordScreen::ChangedSinceText(changes, unlocked);
-    return unlocked ? "This invoice's lock was cleared and a payment was applied to it since you began. What changed: "
-                    : "A payment was applied to this invoice since you began. What changed: ";
+    return app::EditSnapshot::changedSinceText(unlocked, applied);
 }
 
 void frmInvoice::EditRefused() { itemsChanged_ = false; }
@@ -662,6 +660,9 @@ app::SaveResult frmInvoice::WriteRecord()
         clientRenamedText_ = "The client \"" + checked_->clientName + "\" was renamed \"" + p.clientRenamed +
                              "\" on another workstation since you chose it, so the invoice is saved under \"" +
                              p.clientRenamed + "\".";
+    // Kept as a new invoice after its row went: where it now starts in the
+    // client's account is not what the screen showed, so it is named.
+    balancesMovedText_ = p.ok() && keptAsNew_ ? p.balancesMovedText() : QString();
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back. (A
@@ -673,7 +674,7 @@ app::SaveResult frmInvoice::WriteRecord()
 bool frmInvoice::SaveRefused(const app::SaveResult& r)
 {
     Outcome o = Outcome(r.reason);
-    if (o == Outcome::RowGone && mode == Mode::Add) return addAgainAsNew();
+    if (o == Outcome::RowGone && mode == Mode::Add) return addAgainAsNew(kRowGone);
     if (o == Outcome::RowGone) {
         state_.prompt->info(kRowGone);
         itemsChanged_ = false;
@@ -695,7 +696,7 @@ bool frmInvoice::SaveRefused(const app::SaveResult& r)
     return true;   // nothing was stored: the typed values stay to be mended and saved again
 }
 
-bool frmInvoice::addAgainAsNew()
+bool frmInvoice::addAgainAsNew(const QString& told)
 {
     // The add stored its row at once and holds no lock, so another
     // workstation could delete or archive it meanwhile. What the user typed
@@ -709,12 +710,13 @@ bool frmInvoice::addAgainAsNew()
         inv = posting_.addInvoiceAgain(ns, QDate::currentDate().year(), was, lines, clientIndex_);
     } catch (const DbError& e) {
         // Nothing was stored: the screen keeps the typing, and Save tries again.
-        state_.prompt->info(kRowGone);
+        state_.prompt->info(told);
         tellFailure(e);
         return true;
     }
     addedIndex_ = inv.index;
     shownIndex_ = inv.index;
+    keptAsNew_ = true;
     reopen();
     if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
     if (inv.number != was) {
@@ -726,8 +728,10 @@ bool frmInvoice::addAgainAsNew()
                                ? "It keeps its number, " + was + "."
                                : "Its number " + was + " is taken now (by another invoice, or in the archive), so it is "
                                      "numbered " + inv.number + " instead.";
-    state_.prompt->info(kRowGone + "\n\nWhat you typed is kept on the screen as a new invoice. " + number +
-                        " Nothing has been saved yet: save it, or Cancel to drop it.");
+    state_.prompt->info(told + "\n\nWhat you typed is kept on the screen as a new invoice. " + number +
+                        " Saved, it starts where the client's account stands then: its Previous Balance and Current "
+                        "Balance are worked out afresh, and named where they differ from those shown. Nothing has "
+                        "been saved yet: save it, or Cancel to drop it.");
     return true;
 }
 
@@ -737,10 +741,12 @@ app::SnapshotOf frmInvoice::SaveWrites() const
     w.index = shownIndex_;
     // What the grid shows and the save writes of each item; the rest of an
     // item row (its client, its date, its Total Cost) follows from the invoice.
+    // An item is named as the grid shows it: by its Item ID and description.
     w.parts.push_back({tables_.items, "Invoice Index", "item", {"Item ID", "Item Description", "Unit Price", "Tx%"},
-                       {{"Item Description", "Description"}}});
+                       {{"Item Description", "Description"}}, {"Item ID", "Item Description"}});
     // An archived invoice is found by its number, whatever was changed before it was moved.
     w.archiveMatch = {"Invoice Number"};
+    w.archiveNumber = "Invoice Number";
     // The client's key is no word of the user's: the posting sets it afresh
     // from the Client Name, whose change is named in its place.
     w.ignored << "Client Index";
@@ -749,10 +755,6 @@ app::SnapshotOf frmInvoice::SaveWrites() const
 
 void frmInvoice::KeepAsNew(const QString& told)
 {
-    if (!addsRows) {
-        RecordScreen::KeepAsNew(told);
-        return;
-    }
     if (mode == Mode::Edit) {
         // The undo copy belongs to the invoice that went: nothing is left to put back.
         try {
@@ -766,7 +768,7 @@ void frmInvoice::KeepAsNew(const QString& told)
         showLockLabel(addCaption, 14);
         ShowEditButtons();
     }
-    addAgainAsNew();
+    addAgainAsNew(told);
 }
 
 QString frmInvoice::ShowPartsChangedElsewhere()
@@ -782,6 +784,8 @@ void frmInvoice::AfterSave(qint64 index)
 {
     // Told first: the save stands whatever showing it again meets.
     if (!clientRenamedText_.isEmpty()) state_.prompt->info(std::exchange(clientRenamedText_, QString()));
+    if (!balancesMovedText_.isEmpty()) state_.prompt->info(std::exchange(balancesMovedText_, QString()));
+    keptAsNew_ = false;
     try {
         undo_.clear(index);
     } catch (const DbError&) {
@@ -857,6 +861,7 @@ void frmInvoice::AfterCancel(Mode was)
     const std::optional<qint64> back = was == Mode::Add ? addReturn() : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;
+    keptAsNew_ = false;
     hideLockLabel();
     mode = Mode::Cancel;
     reloadInvoices(back);

@@ -248,8 +248,18 @@ void setValueOf(QWidget* w, const QVariant& v, int cursor)
         else c->setCurrentIndex(std::max(0, c->findText(v.toString())));
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
         t->setPlainText(v.toString());
+        if (cursor >= 0) {
+            QTextCursor at = t->textCursor();
+            at.setPosition(std::min(cursor, int(t->document()->characterCount()) - 1));
+            t->setTextCursor(at);
+        }
     } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
         t->setPlainText(v.toString());
+        if (cursor >= 0) {
+            QTextCursor at = t->textCursor();
+            at.setPosition(std::min(cursor, int(t->document()->characterCount()) - 1));
+            t->setTextCursor(at);
+        }
     } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
         d->setDateTime(v.toDateTime());
     } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {

@@ -34,7 +34,7 @@ struct EditSnapshotOfInvoice : ::testing::Test {
     {
         app::SnapshotOf w{.table = "Invoices", .index = invoice};
         w.parts.push_back({"InvoiceItems", "Invoice Index", "item", {"Item ID", "Item Description", "Unit Price", "Tx%"},
-                           {{"Item Description", "Description"}}});
+                           {{"Item Description", "Description"}}, {"Item ID", "Item Description"}});
         w.related.push_back({"Clients", "Client Name", "Acme", {"Balance"}, "the client"});
         w.archive = "InvoicesArchive";
         w.archiveMatch = {"Invoice Number"};
@@ -63,9 +63,62 @@ TEST_F(EditSnapshotOfInvoice, NothingChangedElsewhereNothingToTell)
     const auto c = s.compare(db());
     EXPECT_TRUE(c.changes.empty()) << EditSnapshot::describe(c.changes).toStdString();
     EXPECT_FALSE(c.stopsSave());
-    // Null and an empty text say the same to the user.
-    other().execute("UPDATE Invoices SET Street = '' WHERE Street IS NULL");
-    EXPECT_TRUE(s.compare(db()).changes.empty());
+}
+
+// Null and an empty text say the same to the user, in a Text column (Street)
+// and a Memo column (Comment) alike, whichever way round one save wrote them.
+TEST_F(EditSnapshotOfInvoice, NullAndAnEmptyTextAreTheSame)
+{
+    for (const char* column : {"Street", "Comment"}) {
+        for (const bool nullFirst : {true, false}) {
+            SCOPED_TRACE(std::string(column) + (nullFirst ? ": Null, then empty" : ": empty, then Null"));
+            const QString set = QString("UPDATE Invoices SET [%1] = %2").arg(column);
+            db().execute(set.arg(nullFirst ? "NULL" : "''"));
+            const EditSnapshot s = EditSnapshot::read(db(), what());
+            other().execute(set.arg(nullFirst ? "''" : "NULL"));
+            const auto c = s.compare(db());
+            EXPECT_TRUE(c.changes.empty()) << EditSnapshot::describe(c.changes).toStdString();
+        }
+    }
+}
+
+// An empty column that the program reads as a value (a client's change
+// weight, counted as 2) says the same as that value; another value is a change.
+TEST_F(EditSnapshotOfInvoice, AnEmptyColumnReadAsAValueIsThatValue)
+{
+    db().execute("UPDATE Clients SET FontValue = NULL WHERE [Client Name] = 'Acme'");
+    const qint64 client = db().scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    app::SnapshotOf w{.table = "Clients", .index = client};
+    w.labels = {{"FontValue", "Apply a Count of"}};
+    w.emptyReadsAs = {{"FontValue", qint64(2)}};
+    const EditSnapshot read = EditSnapshot::read(db(), w);
+    other().execute("UPDATE Clients SET FontValue = 2 WHERE [Index] = ?", {client});
+    EXPECT_TRUE(read.compare(db()).changes.empty()) << EditSnapshot::describe(read.compare(db()).changes).toStdString();
+    other().execute("UPDATE Clients SET FontValue = 3 WHERE [Index] = ?", {client});
+    EXPECT_EQ(texts(read.compare(db())), QStringList{"Apply a Count of changed from nothing to 3"});
+}
+
+// An item is named as the grid shows it, by its Item ID and description,
+// never by its place among the rows: Item IDs 1, 3, 4, 5, the fourth row's
+// price changed is item 4's, not "item 3's". An item with neither is named by its row.
+TEST_F(EditSnapshotOfInvoice, AnItemIsNamedByItsItemIdAndDescription)
+{
+    db().execute("DELETE FROM InvoiceItems");
+    const struct { const char* id; const char* description; } items[] = {{"1", "One"}, {"3", "Three"}, {"4", "Four"}, {"5", ""}, {"", ""}};
+    for (const auto& i : items)
+        db().execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%]) "
+                     "VALUES (?, ?, ?, 49380, 0)",
+                     {invoice, i.id, i.description});
+    const EditSnapshot s = EditSnapshot::read(db(), what());
+    other().execute("UPDATE InvoiceItems SET [Unit Price] = 70000 WHERE [Item ID] IN ('4', '5', '')");
+    other().execute("DELETE FROM InvoiceItems WHERE [Item ID] = '3'");
+    EXPECT_EQ(texts(s.compare(db())).join("\n").toStdString(),
+              QStringList({"item 3 \"Three\" (Unit Price $4.938, Tx% 0) was deleted",
+                           "Unit Price of item 4 \"Four\" changed from $4.938 to $7.00",
+                           "Unit Price of item 5 changed from $4.938 to $7.00",
+                           "Unit Price of the item in row 5 changed from $4.938 to $7.00"})
+                  .join("\n")
+                  .toStdString());
 }
 
 TEST_F(EditSnapshotOfInvoice, EveryKindOfChangeIsNamedInTheUsersWords)
@@ -84,8 +137,8 @@ TEST_F(EditSnapshotOfInvoice, EveryKindOfChangeIsNamedInTheUsersWords)
     EXPECT_EQ(texts(c).join("\n").toStdString(), QStringList({"Comment changed from \"first\" to \"second\"",
                                      "SubTotal changed from $2.00 to $3.00",
                                      "Current Balance changed from $2.00 to $3.00",
-                                     "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted",
-                                     "item 2's Unit Price changed from $1.00 to $2.00",
+                                     "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted",
+                                     "Unit Price of item B \"Typing\" changed from $1.00 to $2.00",
                                      "an item was added (Item ID \"C\", Description \"Proofing\", Unit Price $0.50)",
                                      "the client's Balance changed from $0.00 to $1.2345"}).join("\n").toStdString());
     // What the user is told of is what the next save is checked against.

@@ -292,8 +292,9 @@ TEST(MainScreen, AFieldAnotherWorkstationChangedIsAskedAboutNeverOverwritten)
         sa->txtPhone->selectAll();
         QTest::keyClicks(sa->txtPhone, "6");
         ASSERT_EQ(a->prompt->shown.size(), 1u);
-        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Phone to \"7\" since this record was shown.\n\n"
-                                         "Keep your change?  Yes keeps what you typed; No shows the stored value.");
+        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Phone since this record was shown.\n\n"
+                                         "There: \"7\"\nYours: \"6\"\n\n"
+                                         "Keep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.");
         EXPECT_EQ(sa->mode, app::Mode::Edit);
         EXPECT_EQ(sa->txtPhone->text(), c.phoneShown);
         EXPECT_EQ(sa->txtCity->text(), "York");
@@ -326,8 +327,9 @@ TEST(MainScreen, ABillingOptionAnotherWorkstationChangedIsAskedAboutNeverOverwri
         a->prompt->answers.push_back(c.answer);
         QTest::mouseClick(sa->optCharacters, Qt::LeftButton, {}, QPoint(5, 5));
         ASSERT_EQ(a->prompt->shown.size(), 1u);
-        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Count/Billing Method to \"Hourly Rate\" since this record was shown.\n\n"
-                                         "Keep your change?  Yes keeps what you typed; No shows the stored value.");
+        EXPECT_EQ(a->prompt->lastText(), "Another workstation has changed Count/Billing Method since this record was shown.\n\n"
+                                         "There: \"Hourly Rate\"\nYours: \"Characters Per Line Method\"\n\n"
+                                         "Keep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.");
         EXPECT_EQ(sa->mode, app::Mode::Edit);
         EXPECT_TRUE(sa->findChild<QRadioButton*>(c.ticked)->isChecked()) << c.ticked;
         QTest::mouseClick(sa->cmdSave, Qt::LeftButton);
@@ -544,12 +546,22 @@ TEST(MainScreen, BalanceCorrectionIsAppliedToTheStoredBalance)
     EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1500000);
     EXPECT_EQ(s->txtBalance->text(), "$150.00");
 
-    // A hand correction moves the stored balance by the change typed.
+    // A balance typed while another $10 is posted is never added to what
+    // moved unseen: the user is asked with both values, and keeps theirs.
     retype(s->txtBalance, "140");
+    leave(s->txtBalance);
     EXPECT_EQ(s->mode, app::Mode::Edit);
     a->state.gDatabase->execute("UPDATE Clients SET Balance = Balance + 100000");   // another $10 posted
+    a->prompt->clear();
+    a->prompt->answers = {ui::Answer::Yes};
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
-    EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1500000);   // 160 - 10
+    ASSERT_EQ(a->prompt->texts().size(), 2) << a->prompt->texts().join("|").toStdString();
+    EXPECT_EQ(a->prompt->texts()[0], "Another workstation has changed Balance since this record was shown.\n\n"
+                                     "There: \"$160.00\"\nYours: \"$140.00\"\n\nKeep your change?  Yes keeps what "
+                                     "you typed, and your Save stores it; No shows the stored value.");
+    EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1600000);   // nothing written yet
+    QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1400000);   // what the user kept
 
     // Typing the shown amount in another form starts nothing.
     retype(s->txtGrossCost, "");
@@ -580,9 +592,10 @@ TEST(MainScreen, BalanceInEveryRegion)
 
 // A hand correction near either end of the money range: only the balance it
 // leaves has to be an amount, so a change from $100.00 to the most negative
-// amount is saved; one whose balance lies past the range (another
-// workstation posted meanwhile) is refused in the amount's own words,
-// nothing is written and the typed balance stays to be mended.
+// amount is saved. Where another workstation posted meanwhile, the typed
+// balance is never added to what moved (which would lie past the range):
+// nothing is written, the user is asked with both values, and the typed
+// balance stays on the screen.
 TEST(MainScreen, BalanceCorrectionsNearTheLargestAmount)
 {
     using namespace testing_support;
@@ -612,13 +625,16 @@ TEST(MainScreen, BalanceCorrectionsNearTheLargestAmount)
             ASSERT_EQ(s->mode, app::Mode::Edit);
             const data::Currency now = stored + *data::Currency::parse(c.meanwhile);
             a->state.gDatabase->execute("UPDATE Clients SET Balance = ?", {now.toVariant()});
+            a->prompt->answers = {ui::Answer::Yes};
             QTest::mouseClick(s->cmdSave, Qt::LeftButton);
             if (c.saved) {
                 EXPECT_TRUE(a->prompt->shown.empty()) << a->prompt->lastText().toStdString();
                 EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), data::Currency::parse(c.saved)->raw());
                 EXPECT_EQ(s->mode, app::Mode::Browse);
             } else {
-                EXPECT_EQ(a->prompt->texts(), QStringList{data::amountTooLargeText()});
+                ASSERT_EQ(a->prompt->texts().size(), 2) << a->prompt->texts().join("|").toStdString();
+                EXPECT_NE(a->prompt->texts()[0].indexOf("There: "), -1) << a->prompt->texts()[0].toStdString();
+                EXPECT_EQ(a->prompt->texts()[1].indexOf(data::amountTooLargeText()), -1);
                 EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), now.raw());
                 EXPECT_EQ(s->mode, app::Mode::Edit);
             }

@@ -365,8 +365,10 @@ TEST_F(EntryScreen, ACategoryAnotherWorkstationChangedIsAskedAboutNeverOverwritt
         prompt.answers.push_back(c.answer);
         pick(s, "optMeals");
         ASSERT_EQ(prompt.shown.size(), 1u);
-        EXPECT_EQ(prompt.lastText(), "Another workstation has changed Expenditure Category to \"" + taxes +
-                                         "\" since this record was shown.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.");
+        const QString meals = s->option("optMeals")->text().remove('&');
+        EXPECT_EQ(prompt.lastText(), "Another workstation has changed Expenditure Category since this record was shown.\n\n"
+                                     "There: \"" + taxes + "\"\nYours: \"" + meals +
+                                         "\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.");
         EXPECT_EQ(s->mode, app::Mode::Edit);
         EXPECT_TRUE(s->option(c.ticked)->isChecked()) << c.ticked;
         QTest::mouseClick(s->cmdSave, Qt::LeftButton);

@@ -159,7 +159,9 @@ TEST(ClearedLock, ASaveKeepsWhatWasTypedOnEveryRecordScreen)
                 EXPECT_EQ(screen->mode, app::Mode::Edit);
                 EXPECT_EQ(boxText(c.myBox(*screen)), typed);
                 EXPECT_EQ(boxText(c.theirBox(*screen)), c.theirShown);
-                EXPECT_NE(told.find("changed there"), std::string::npos) << told;
+                EXPECT_NE(told.find("cleared by Unlock All Records, and the record was changed since you began"),
+                          std::string::npos)
+                    << told;
                 EXPECT_NE(told.find("\"" + c.theirShown + "\""), std::string::npos) << told;
                 EXPECT_NE(told.find("Nothing has been saved yet"), std::string::npos) << told;
                 EXPECT_EQ(stored(c.myColumn).toString(), myBefore);
@@ -176,6 +178,12 @@ TEST(ClearedLock, ASaveKeepsWhatWasTypedOnEveryRecordScreen)
                 EXPECT_EQ(screen->mode, app::Mode::Edit);
                 EXPECT_EQ(boxText(c.myBox(*screen)), typed);
                 EXPECT_EQ(told.rfind("Record is currently locked by Computer: BETA.", 0), 0u) << told;
+                // Said as it came about: the edit's lock cleared, the row taken since, not "at about the same time".
+                EXPECT_NE(told.find("The lock this edit held was cleared by Unlock All Records, and that workstation "
+                                    "has taken the record since."),
+                          std::string::npos)
+                    << told;
+                EXPECT_EQ(told.find("about the same time"), std::string::npos) << told;
                 EXPECT_NE(told.find("What you typed is still on the screen"), std::string::npos) << told;
                 // Saving again is no way out while the row is held: said, and so it is.
                 EXPECT_NE(told.find("until then every Save is refused this way"), std::string::npos) << told;

@@ -1,0 +1,197 @@
+// What the save check says, in the user's words: a box by its caption (never
+// the database's column), an item as the grid shows it (its Item ID and
+// description, never its place), and a question about a box both workstations
+// changed with both values, since the box already shows the other's.
+#include "calendar/frmRoutines.h"
+#include "clients/frmMainScreen.h"
+#include "data/RecordLock.h"
+#include "invoices/frmInvoice.h"
+#include "OneRowScreens.h"
+#include "support/TestEnv.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testing_support::TestEnv;
+
+namespace {
+
+using namespace one_row;
+
+struct TwoOnOneFile {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> b = env.workstation("BETA", "2222");
+    data::Database& db = *a->state.gDatabase;
+    data::Database& other = *b->state.gDatabase;
+};
+
+// Selects what a text box holds and types over it.
+void retypeText(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(box)) p->selectAll();
+    if (auto* t = qobject_cast<QTextEdit*>(box)) t->selectAll();
+    if (auto* l = qobject_cast<QLineEdit*>(box)) l->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+// "Keep your change?" asks about a box another workstation changed while this
+// one's user typed into it: the box shows the other's value by then, so both
+// are quoted ("There: … Yours: …"). Yes keeps the typing, with its cursor, and the Save stores it.
+TEST(ChangeWords, KeepYourChangeQuotesBothValues)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
+    struct Case {
+        const char* name;
+        Open open;
+        const char* table;
+        const char* row;
+        const char* column;
+        QVariant theirs;
+        std::function<QWidget*(app::RecordScreen&)> box;
+        const char* typed;
+        const char* question;
+        QVariant mine;   // what the Save stores on Yes
+    };
+    const Case cases[] = {
+        {"the routine's Exclusions", opener<calendar::frmRoutines>(), "Routines", kRoutine, "Exclusions", "2024-12-25;",
+         [](app::RecordScreen& s) -> QWidget* { return as<calendar::frmRoutines>(s).rtbExclusions; }, "1/1/2025",
+         "Another workstation has changed Exclusions since this record was shown.\n\nThere: \"12/25/2024;\"\nYours: "
+         "\"1\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.",
+         "2025-01-01;"},
+        {"the client's Cost per Line", opener<clients::frmMainScreen>(), "Clients", kClient, "Gross Cost", 2000,
+         [](app::RecordScreen& s) -> QWidget* { return as<clients::frmMainScreen>(s).txtGrossCost; }, "0.30",
+         "Another workstation has changed Gross Line Method's Cost per Line since this record was shown.\n\nThere: "
+         "\"$0.20\"\nYours: \"0\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows "
+         "the stored value.",
+         3000},
+        {"the invoice's Comments", opener<invoices::frmInvoice>(invoices::InvoiceTables::current()), "Invoices",
+         inv.constData(), "Comment", "from beta",
+         [](app::RecordScreen& s) -> QWidget* { return as<invoices::frmInvoice>(s).txtComments; }, "mine",
+         "Another workstation has changed Comments since this record was shown.\n\nThere: \"from beta\"\nYours: "
+         "\"m\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.",
+         "mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoOnOneFile file;
+        file.db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+        if (QString(c.table) == "Clients") file.db.execute("DELETE FROM Clients");
+        file.db.execute(c.row);
+        const qint64 row = file.db.lastInsertId();
+        auto screen = c.open(file.a->state);
+        screen->show();
+        QCoreApplication::processEvents();
+        file.other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(data::quoteName(c.table), data::quoteName(c.column)),
+                           {c.theirs, row});
+        file.a->prompt->clear();
+        file.a->prompt->answers.push_back(ui::Answer::Yes);
+        // The first key takes the lock and meets the other's change: asked then, with that key as the user's.
+        retypeText(c.box(*screen), QString(c.typed).left(1));
+        ASSERT_EQ(screen->mode, app::Mode::Edit) << file.a->prompt->lastText().toStdString();
+        EXPECT_EQ(file.a->prompt->texts().join("\n|\n").toStdString(), c.question);
+        // Kept: the typing goes on where it was.
+        QTest::keyClicks(c.box(*screen), QString(c.typed).mid(1));
+        EXPECT_EQ(boxText(c.box(*screen)), c.typed);
+        file.a->prompt->clear();
+        screen->findChild<QPushButton*>("cmdSave")->click();
+        EXPECT_EQ(screen->mode, app::Mode::Browse) << file.a->prompt->texts().join("\n").toStdString();
+        EXPECT_EQ(file.db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(c.column), data::quoteName(c.table)),
+                                 {row}).toString(),
+                  c.mine.toString());
+    }
+}
+
+// The client screen names a column by the caption of its box, on the screen
+// or in the Additional Settings dialog, never by the column's own name; and a
+// save writes no setting its user did not change (an empty change weight,
+// which counts as 2, stays empty).
+TEST(ChangeWords, TheClientsColumnsAreNamedByTheirCaptions)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TwoOnOneFile file;
+    file.db.execute(kClient);
+    const qint64 row = file.db.lastInsertId();
+    const auto column = [&](const char* c) {
+        return file.db.scalar(QString("SELECT %1 FROM Clients WHERE [Index] = ?").arg(data::quoteName(c)), {row});
+    };
+    ASSERT_TRUE(column("FontValue").isNull());
+    clients::frmMainScreen mine(file.a->state);
+    mine.show();
+    QCoreApplication::processEvents();
+    retype(mine.txtCity, "Leeds");
+    ASSERT_EQ(mine.mode, app::Mode::Edit);
+
+    // The other workstation runs Unlock All Records, ticks Bold Changes (the
+    // Additional Settings dialog) and types a Cost per Line, then saves.
+    data::RecordLocks::unlockAll(file.other);
+    {
+        clients::frmMainScreen theirs(file.b->state);
+        theirs.show();
+        QCoreApplication::processEvents();
+        retype(theirs.txtGrossCost, "0.20");
+        ASSERT_EQ(theirs.mode, app::Mode::Edit) << file.b->prompt->lastText().toStdString();
+        file.b->state.gClientCountSettings.FontBold = true;
+        theirs.findChild<QPushButton*>("cmdSave")->click();
+        ASSERT_EQ(theirs.mode, app::Mode::Browse) << file.b->prompt->texts().join("\n").toStdString();
+    }
+    EXPECT_EQ(column("FontBold").toInt(), 1);
+    EXPECT_TRUE(column("FontValue").isNull()) << "a save wrote a weight its user never changed";
+    // A weight written into the empty column elsewhere, as the count reads it, is no change either.
+    file.other.execute("UPDATE Clients SET FontValue = 2");
+
+    file.a->prompt->clear();
+    mine.findChild<QPushButton*>("cmdSave")->click();
+    EXPECT_EQ(mine.mode, app::Mode::Edit);
+    EXPECT_EQ(file.a->prompt->texts().join("\n|\n").toStdString(),
+              "The lock this edit held on the record was cleared by Unlock All Records, and the record was changed "
+              "since you began: Gross Line Method's Cost per Line is now \"$0.20\"; Bold Changes changed from not "
+              "ticked to ticked.\n\nNothing has been saved yet. What you typed is still on the screen, the other "
+              "changes beside it: check them and save again to keep yours, or Cancel to drop yours.");
+    mine.findChild<QPushButton*>("cmdSave")->click();
+    EXPECT_EQ(mine.mode, app::Mode::Browse);
+    EXPECT_EQ(column("City").toString(), "Leeds");
+    EXPECT_EQ(column("Gross Cost").toLongLong(), 2000);
+    EXPECT_EQ(column("FontBold").toInt(), 1);
+}
+
+// The save check names an item as the grid shows it: Item IDs 1, 3, 4, 5, and
+// the other workstation's price of Item ID 4 is said of item 4, on both invoice screens.
+TEST(ChangeWords, AnItemIsNamedByItsItemIdNotItsPlace)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "Invoices Archive Entry" : "Invoices Entry");
+        const invoices::InvoiceTables tables = archive ? invoices::InvoiceTables::archive() : invoices::InvoiceTables::current();
+        TwoOnOneFile file;
+        file.db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
+        file.db.execute(QString(kInvoice).arg(tables.invoices));
+        const qint64 row = file.db.lastInsertId();
+        for (const auto& [id, description] : {std::pair{"1", "Letter"}, {"3", "Memo"}, {"4", "Report"}, {"5", "Minutes"}})
+            file.db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                                    "[Total Cost]) VALUES (?, ?, ?, ?, 0, 0)")
+                                .arg(data::quoteName(tables.items)),
+                            {row, id, description, QString(id) == "3" ? 90000 : 49380});
+        invoices::frmInvoice screen(file.a->state, tables);
+        screen.show();
+        QCoreApplication::processEvents();
+        retype(screen.txtCity, "Leeds");
+        ASSERT_EQ(screen.mode, app::Mode::Edit);
+        file.other.execute(QString("UPDATE %1 SET [Unit Price] = 70000 WHERE [Item ID] = '4'").arg(data::quoteName(tables.items)));
+        file.a->prompt->clear();
+        screen.cmdInsert_Click();
+        const std::string told = file.a->prompt->texts().join("\n").toStdString();
+        EXPECT_NE(told.find("Unit Price of item 4 \"Report\" changed from $4.938 to $7.00"), std::string::npos) << told;
+        EXPECT_EQ(told.find("item 3"), std::string::npos) << told;
+    }
+}
