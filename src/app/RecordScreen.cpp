@@ -1202,7 +1202,7 @@ bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
 {
     if (seen.rowArchived()) {
         // Nothing here can delete it from the archive: the screen goes on as after a delete.
-        state_.prompt->info(rowGoneText(true) + " Nothing has been deleted.");
+        state_.prompt->info(seen.whenGone(false, false).told + " Nothing has been deleted.");
         try {
             AfterDelete();
         } catch (const DbError& e) {
