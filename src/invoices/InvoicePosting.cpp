@@ -184,35 +184,68 @@ void InvoicePosting::carryIntoLaterInvoices(const QString& clientName, qint64 af
     carry.apply();
 }
 
+namespace {
+
+// Moves, as "[[client, index, amount], ...]": the name as a JSON string, the
+// amount as its exact integer (a JSON number would pass through a double).
+// Zero amounts and rows without a client move nothing and are left out.
+template <typename Move, typename Index>
+QString movesJson(const std::vector<Move>& moves, Index indexOf)
+{
+    QStringList list;
+    for (const Move& m : moves) {
+        if (m.client.isEmpty() || m.delta == Currency{}) continue;
+        const QString name = QString::fromUtf8(QJsonDocument(QJsonArray{m.client}).toJson(QJsonDocument::Compact));
+        list << QString("[%1,%2,%3]").arg(name.mid(1).chopped(1)).arg(indexOf(m)).arg(m.delta.raw());
+    }
+    return list.isEmpty() ? QString() : "[" + list.join(',') + "]";
+}
+
+} // namespace
+
 void InvoicePosting::bookedPaymentsFollow(const std::vector<BookedMove>& moves)
 {
     if (!tables_.postsBalances() || tables_.payments.isEmpty()) return;
-    QStringList list;
-    for (const BookedMove& m : moves) {
-        if (m.client.isEmpty() || m.delta == Currency{}) continue;
-        // The name as a JSON string; the amount as its exact integer (a JSON
-        // number would pass through a double).
-        const QString name = QString::fromUtf8(QJsonDocument(QJsonArray{m.client}).toJson(QJsonDocument::Compact));
-        list << QString("[%1,%2,%3]").arg(name.mid(1).chopped(1)).arg(m.invoice).arg(m.delta.raw());
-    }
-    if (list.isEmpty()) return;
+    const QString json = movesJson(moves, [](const BookedMove& m) { return m.invoice; });
+    if (json.isEmpty()) return;
     step("payments: booked balances");
+    // Each move starts after the invoice's own payment row (made when the
+    // invoice was first posted): the payments booked after it held it.
+    moveBookedRowsAfter(QString("SELECT m.client, (SELECT MIN(o.[Index]) FROM %1 AS o WHERE o.[Invoice Index] = m.at "
+                                "AND NOT EXISTS (SELECT 1 FROM %2 AS x WHERE x.[Payment Index] = o.[Index])), m.delta FROM m")
+                            .arg(quoteName(tables_.payments), quoteName(paymentBookingsTable())),
+                        json);
+}
+
+void InvoicePosting::bookedPaymentsFollowRemoved(const std::vector<RemovedPayment>& removed)
+{
+    if (tables_.payments.isEmpty()) return;
+    const QString json = movesJson(removed, [](const RemovedPayment& m) { return m.payment; });
+    if (json.isEmpty()) return;
+    step("payments: booked balances");
+    moveBookedRowsAfter("SELECT client, at, delta FROM m", json);
+}
+
+void InvoicePosting::moveBookedRowsAfter(const QString& starts, const QString& json)
+{
     const QString pay = quoteName(tables_.payments);
-    const QString bookings = quoteName(paymentBookingsTable());
-    // Each booked row of a moved client takes the sum of the moves of the
-    // invoices whose own payment row (made when the invoice was first posted)
-    // is older than it: those invoices stood in the Balance it was booked at.
-    db_->execute(QString("WITH m(client, invoice, delta) AS (SELECT json_extract(value, '$[0]'), "
-                         "json_extract(value, '$[1]'), json_extract(value, '$[2]') FROM json_each(?)), "
-                         "posted(client, own, delta) AS (SELECT m.client, (SELECT MIN(o.[Index]) FROM %1 AS o "
-                         "WHERE o.[Invoice Index] = m.invoice AND NOT EXISTS (SELECT 1 FROM %2 AS x "
-                         "WHERE x.[Payment Index] = o.[Index])), m.delta FROM m), "
-                         "moved(row, delta) AS (SELECT p.[Index], SUM(posted.delta) FROM posted "
-                         "JOIN %1 AS p ON p.[Client Name] = posted.client AND p.[Index] > posted.own "
-                         "JOIN %2 AS b ON b.[Payment Index] = p.[Index] GROUP BY p.[Index]) "
-                         "UPDATE %1 SET Balance = MoneyAdd(Balance, moved.delta) FROM moved WHERE %1.[Index] = moved.row")
-                     .arg(pay, bookings),
-                 {"[" + list.join(',') + "]"});
+    // Each booked row of a moved client takes the sum of the moves that start
+    // below its Index: a running sum along the client's rows by Index, the
+    // starts and the client's booked rows read once each (a delete of
+    // thousands of rows starts thousands of moves). A start no row stands
+    // at (no own payment row) moves nothing.
+    db_->execute(QString("WITH m(client, at, delta) AS (SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), "
+                         "json_extract(value, '$[2]') FROM json_each(?)), "
+                         "starts(client, at, delta) AS (%1), "
+                         "points(client, at, delta, booked) AS (SELECT client, at, delta, 0 FROM starts WHERE at IS NOT NULL "
+                         "UNION ALL SELECT p.[Client Name], p.[Index], 0, 1 FROM %2 AS p JOIN %3 AS b "
+                         "ON b.[Payment Index] = p.[Index] WHERE p.[Client Name] IN (SELECT client FROM starts)), "
+                         "moved(row, delta, booked) AS (SELECT at, SUM(delta) OVER (PARTITION BY client ORDER BY at), "
+                         "booked FROM points) "
+                         "UPDATE %2 SET Balance = MoneyAdd(Balance, moved.delta) FROM moved "
+                         "WHERE moved.booked = 1 AND moved.delta <> 0 AND %2.[Index] = moved.row")
+                     .arg(starts, pay, quoteName(paymentBookingsTable())),
+                 {json});
 }
 
 bool InvoicePosting::postToClient(const QString& clientName, Currency delta)

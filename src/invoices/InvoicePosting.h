@@ -257,6 +257,18 @@ public:
         Currency delta;
     };
     void bookedPaymentsFollow(const std::vector<BookedMove>& moves);
+    // A payment row gone from the list (deleted) that had lowered its
+    // client's Balance by its amount, which the delete gives back (`delta`):
+    // the payments the pop-up booked for that client after it (a higher
+    // Index) said where the client stood with it paid, so they move by
+    // `delta` too, and the statement's last balance is still the client's.
+    // Set-based: one statement for a delete of thousands of rows.
+    struct RemovedPayment {
+        QString client;
+        qint64 payment = 0;
+        Currency delta;
+    };
+    void bookedPaymentsFollowRemoved(const std::vector<RemovedPayment>& removed);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
     // throws ClientHeldError when another holds the row.
@@ -304,6 +316,10 @@ private:
     std::optional<Link> archivedAfter(const QString& clientName, qint64 index, std::optional<QDate> date) const;
     ChainAround chainAround(const QString& clientName, qint64 index) const;
     void step(const char* name) const;
+    // Moves each booked payment row of a client by the sum of the moves of
+    // that client starting below its Index. `starts` selects (client, at,
+    // delta) from `m`, the moves read from `json` as (client, at, delta).
+    void moveBookedRowsAfter(const QString& starts, const QString& json);
     // One ticked-rows command: the ticked rows of `table` read and `each`
     // run for each invoice (with its ticked rows) inside one transaction.
     // The ticked invoices of tables that move no balance, set-based.

@@ -624,6 +624,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
         };
         std::map<qint64, InvoiceBack> invoiceBack;
         std::map<QString, ClientBack> clientBack;
+        std::vector<invoices::InvoicePosting::RemovedPayment> bookedAfter;
         invoices::ChainCarries carries(*db_, chain_.tables());
         carries.checkpoint = [this](const char* name) { step(name); };
         // The payments of an invoice that may own a note of its comment, read
@@ -688,6 +689,9 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 ClientBack& back = clientBack[name];
                 back.hasBalance = row.clientHasBalance;
                 if (movedClient) back.amount += p.raw();
+                // The client's Balance rises by the payment: so do the rows
+                // booked after it, which said where the client stood with it paid.
+                if (movedClient && row.clientHasBalance) bookedAfter.push_back({name, row.index, p});
             }
             ++r.rows;
             if (onRow) onRow(r.rows);
@@ -711,6 +715,7 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             touched << name;
         }
         chain_.refreshLastPayments(touched);
+        chain_.bookedPaymentsFollowRemoved(bookedAfter);
 
         step("delete: invoices");
         for (const auto& [inv, back] : invoiceBack) {

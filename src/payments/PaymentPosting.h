@@ -122,7 +122,10 @@ public:
     // that invoice's history: the invoice keeps its values as they stood,
     // but what the payment took off the client's later invoices and the
     // client's Balance comes back to them, so the Balance still equals the
-    // invoices less the payments that stand. `onRow` sees each row done.
+    // invoices less the payments that stand. The rows the pop-up booked for
+    // a client after a row whose amount comes back to its Balance rise by it
+    // too, so the statement's last balance is still the client's. `onRow`
+    // sees each row done.
     // The rows' reversals are summed per invoice and per client and each is
     // written once, so only the balances they leave have to fit the money type.
     PaymentResult removeMarked(const std::function<void(int done)>& onRow = {});

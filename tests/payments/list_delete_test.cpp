@@ -6,9 +6,12 @@
 // rows one at a time leaves, in every region.
 #include "PaymentFixture.h"
 #include "data/AmountLimit.h"
+#include "platform/reports/ReportExport.h"
+#include "platform/reports/ReportRunner.h"
 #include "support/Regions.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <limits>
 
 using namespace payments;
@@ -168,7 +171,9 @@ struct Office {
 
 // What the file holds after the delete (United States), as the row-by-row delete left it. Each
 // invoice's own payment row stands at its invoice's Current Balance (the archived C1's at the
-// 0 its payment left it at before it was archived); the rows the pop-up booked keep theirs.
+// 0 its payment left it at before it was archived); the rows the pop-up booked after a deleted
+// row that had lowered their client's Balance rise by it (Acme's i by 25 + 25 + 50 - 2, Birch's j
+// by f's 3.3333), the rest keep theirs.
 const char* const kAfter = R"(1|-|39|Acme|0|1000000|-60000|1060000|-
 2|-|40|Acme|1060000|1000000|-90000|2150000|Net 30
 3|-|B1|Birch|0|100000|0|100000|-
@@ -194,8 +199,8 @@ C1|Cole|0|200000|0|Payment Received 5/6/2024 for $20.00
 8|-|7|C2|Cole|-|320000|2024-03-01|0
 9|-|8|B2|Birch|-|250001|2024-03-01|0
 14|-|9|00009|Acme|0|4236544|2024-03-15|0
-19|-|6|42|Acme|1|3096544|2024-05-08|123456
-20|x2222|-|-|Birch|2|206667|2024-05-09|10000
+19|-|6|42|Acme|1|4076544|2024-05-08|123456
+20|x2222|-|-|Birch|2|240000|2024-05-09|10000
 --
 -|9|19|6|1|Payment Received 5/8/2024 for $12.3456
 -|10|20|8|1|-
@@ -296,4 +301,90 @@ TEST(PaymentListDelete, OnlyEachBalanceAfterTheDeleteHasToFitTheMoneyType)
     EXPECT_EQ(refused.outcome, Outcome::Failed);
     EXPECT_EQ(refused.error, data::amountTooLargeText());
     EXPECT_EQ(dump(o.db), before);
+}
+
+// The account's statement (the Account History) lists a client's payment rows
+// by date with the Balance each says, and the client's Balance under them. A
+// row the pop-up booked says where the client stood after it, an earlier
+// payment paid; so when the list deletes that earlier payment, whose amount
+// comes back to the client's Balance, the later booked rows come up by it too,
+// and the statement still ends on the client's Balance. A German desktop,
+// real figures: invoices of 33,99 € and 3,55 €, a payment of 20,00 € to the
+// first on 10.03.2024 and one of 17,54 € to the second on 20.03.2024.
+TEST(PaymentListDelete, TheStatementStillEndsOnTheClientsBalanceAfterAnEarlierPaymentGoes)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    struct Account {
+        TestEnv env;
+        std::unique_ptr<TestEnv::Workstation> ws = env.workstation("ALPHA", "1111");
+        data::Database& db = *ws->state.gDatabase;
+        PaymentPosting engine{ws->state.gDatabase, ws->state.identity};
+        qint64 client = 0, first = 0, second = 0, unmoved = 0;
+        Account()
+        {
+            client = addClient(db, "Müller GmbH", m("37.54"));
+            const qint64 i1 = insertInvoice(db, "2024-0001", "Müller GmbH", m("0"), m("33.99"), m("0"), m("0"), m("33.99"),
+                                            "2024-03-01");
+            const qint64 i2 = insertInvoice(db, "2024-0002", "Müller GmbH", m("33.99"), m("3.55"), m("0"), m("0"),
+                                            m("37.54"), "2024-03-05");
+            // The invoices' own rows stand on the statement too.
+            db.execute("UPDATE Payments SET [Client Index] = ?", {client});
+            const auto pay = [&](qint64 invoice, const char* amount, QDate day, bool update = true) {
+                const PaymentResult r = engine.apply(payment_test::newPayment(client, invoice, amount, day, update));
+                EXPECT_TRUE(r.ok()) << r.error.toStdString();
+                return r.paymentIndex;
+            };
+            first = pay(i1, "20", QDate(2024, 3, 10));
+            // Booked without lowering the client's Balance: its delete moves nothing.
+            unmoved = pay(0, "5", QDate(2024, 3, 15), false);
+            second = pay(i2, "17.54", QDate(2024, 3, 20));
+        }
+        // The statement as printed: its last row's Balance and the Current Balance under it.
+        std::pair<std::string, std::string> statement()
+        {
+            reports::ReportRunner runner(ws->state.gDatabase);
+            runner.setReportFileName(QString(DICTALYNE_SOURCE_DIR) + "/reports/AccountHistory.rpt");
+            runner.setSelectionFormula(QString("{Clients.Index} = %1").arg(client));
+            const QString text = reports::exportText(runner.render(runner.request()));
+            static const QRegularExpression row(R"(^\s*\d\d?\.\d\d?\.\d{4}\s.*\s{2,}(\S.*\S)\s*$)");
+            static const QRegularExpression current(R"(Current Balance:\s+(\S.*\S)\s*$)");
+            QString last, under;
+            for (const QString& line : text.split('\n')) {
+                if (const auto r = row.match(line); r.hasMatch()) last = r.captured(1);
+                if (const auto c = current.match(line); c.hasMatch()) under = c.captured(1);
+            }
+            EXPECT_FALSE(last.isEmpty()) << text.toStdString();
+            return {last.toStdString(), under.toStdString()};
+        }
+    };
+    const struct {
+        const char* what;
+        std::vector<qint64 Account::*> deleted;
+        const char* balance;   // the client's Balance afterwards, by hand (as the desktop writes 20,00 €)
+        const char* last;      // the statement's last row's Balance afterwards
+    } cases[] = {
+        // 0,00 € + 20,00 €: the later payment's row, 0,00 € when booked, rises with it.
+        {"the earlier payment", {&Account::first}, "20.00", "20.00"},
+        // The last payment: the earlier one's row (17,54 €) is the last now.
+        {"the last payment", {&Account::second}, "17.54", "17.54"},
+        // Both: the row booked on 15.03. without lowering the Balance ends the
+        // statement, up from 17,54 € by the first payment's 20,00 €.
+        {"both payments", {&Account::first, &Account::second}, "37.54", "37.54"},
+        // Booked without lowering the Balance: nothing comes back, nothing moves.
+        {"the payment that left the Balance", {&Account::unmoved}, "0.00", "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account a;
+        const auto shown = [](const char* amount) { return ui::moneyText(cur(amount)).toStdString(); };
+        ASSERT_TRUE(QString::fromStdString(shown("20")).startsWith("20,00") && QString::fromStdString(shown("20")).endsWith(QString::fromUtf8("€"))) << shown("20");
+        ASSERT_EQ(a.statement(), std::make_pair(shown("0"), shown("0")));
+        for (const auto member : c.deleted)
+            a.db.execute("UPDATE Payments SET [Select] = 'x1111' WHERE [Index] = ?", {a.*member});
+        const PaymentResult r = a.engine.removeMarked();
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.rows, int(c.deleted.size()));
+        EXPECT_EQ(clientBalance(a.db, "Müller GmbH"), cur(c.balance));
+        EXPECT_EQ(a.statement(), std::make_pair(shown(c.last), shown(c.balance)));
+    }
 }
