@@ -91,6 +91,40 @@ bool EditSnapshot::Compared::rowArchived() const
     return std::any_of(changes.begin(), changes.end(), [](const SavedChange& c) { return c.kind == SavedChange::Kind::RowArchived; });
 }
 
+RowGone EditSnapshot::Compared::whenGone(bool addsRows, bool blankAdd) const
+{
+    const auto archive = std::find_if(changes.begin(), changes.end(),
+                                      [](const SavedChange& c) { return c.kind == SavedChange::Kind::RowArchived; });
+    RowGone g;
+    if (archive == changes.end()) {
+        g.told = "Record has been deleted by another user.";
+        g.keepAsNew = addsRows;
+        g.kept = "\n\nWhat you typed is still on the screen, but there is no record left to save it to: Cancel to drop it.";
+        return g;
+    }
+    g.told = "Record has been moved to the archive" + (archive->archivedAs.isEmpty() ? QString() : " as " + archive->archivedAs) +
+             " by another user.";
+    g.keepAsNew = addsRows && blankAdd;
+    g.kept = "\n\nIt stands there with its work as it was stored, so saving what you typed here as well would put the "
+             "same work in twice: nothing has been saved, and nothing is saved here. What you typed is still on the "
+             "screen to read or copy: make your change to the archived record, or Cancel to drop it.";
+    return g;
+}
+
+bool EditSnapshot::heldWork() const
+{
+    for (size_t p = 0; p < parts_.size(); ++p)
+        for (const data::Row& r : parts_[p].rows)
+            for (int i = 1; i < parts_[p].columns.size(); ++i) {
+                const data::Kind k = kindOf(what_.parts[p].table, parts_[p].columns[i]);
+                const QVariant v = data::Recordset::fromStorage(r[size_t(i)], k);
+                if ((k == data::Kind::Text || k == data::Kind::Memo) && !v.toString().isEmpty()) return true;
+                if (k != data::Kind::Money) continue;
+                if (const std::optional<data::Currency> c = data::Currency::fromVariant(v); c && c->raw() != 0) return true;
+            }
+    return false;
+}
+
 EditSnapshot EditSnapshot::read(data::Database& db, const SnapshotOf& what)
 {
     EditSnapshot s;
@@ -136,8 +170,10 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
     auto add = [&](SavedChange c) { out.changes.push_back(std::move(c)); };
 
     if (!out.now.rowThere_) {
-        // Gone: moved to the archive when the archive holds a row as this one was read.
+        // Gone: moved to the archive when the archive holds a row as this one
+        // was read (the latest such row, as the user knows it: its number).
         bool archived = false;
+        QString archivedAs;
         if (!w.archive.isEmpty()) {
             QStringList match = w.archiveMatch;
             if (match.isEmpty())
@@ -148,17 +184,36 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
             for (const QString& c : match) {
                 const int i = int(row_.columns.indexOf(c));
                 if (i < 0) continue;
+                // IS: an empty optional column (Null) matches the Null the move copied.
                 conditions << quoteName(c) + " IS ?";
                 values << row_.rows.front()[size_t(i)];
             }
-            archived = db.scalar(QString("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                     .arg(quoteName(w.archive), conditions.isEmpty() ? QStringLiteral("1") : conditions.join(" AND ")),
-                                 values)
-                           .isValid();
+            const QStringList named = w.archiveNumber.isEmpty() ? w.archiveNamedBy : QStringList{w.archiveNumber};
+            QStringList selected{"1"};
+            for (const QString& c : named) selected << quoteName(c);
+            const std::vector<data::Row> found =
+                db.rows(QString("SELECT %1 FROM %2 WHERE %3 ORDER BY [Index] DESC LIMIT 1")
+                            .arg(selected.join(", "), quoteName(w.archive),
+                                 conditions.isEmpty() ? QStringLiteral("1") : conditions.join(" AND ")),
+                        values);
+            archived = !found.empty();
+            if (archived && !named.isEmpty()) {
+                QStringList texts;
+                for (int i = 0; i < named.size(); ++i) {
+                    const QVariant& v = found.front()[size_t(i + 1)];
+                    texts << (w.archiveNumber.isEmpty() ? valueText(kindOf(w.archive, named[i]), v) : v.toString());
+                }
+                archivedAs = !w.archiveNumber.isEmpty() ? "number " + texts.front()
+                             : texts.size() == 1        ? texts.front()
+                                                        : texts.front() + " (" + texts.mid(1).join(", ") + ")";
+            }
         }
         SavedChange c;
         c.kind = archived ? SavedChange::Kind::RowArchived : SavedChange::Kind::RowDeleted;
-        c.text = archived ? QStringLiteral("the record was moved to the archive") : QStringLiteral("the record was deleted");
+        c.archivedAs = archivedAs;
+        c.text = !archived              ? QStringLiteral("the record was deleted")
+                 : archivedAs.isEmpty() ? QStringLiteral("the record was moved to the archive")
+                                        : "the record was moved to the archive as " + archivedAs;
         add(c);
         return out;
     }

@@ -54,6 +54,11 @@ struct SnapshotOf {
     // No table: the row can only be deleted.
     QString archive;
     QStringList archiveMatch;
+    // How the user knows the row found in the archive: by its number (an
+    // invoice's "Invoice Number": "moved to the archive as number 00001"),
+    // else by the columns named here ("Paper" (5/1/2024, $10.00)); neither: not named.
+    QString archiveNumber;
+    QStringList archiveNamedBy;
     // Columns the save works out afresh from what is stored when it writes
     // (a balance carried along a client's chain): a change of theirs alone
     // stops no save, and is named beside the others.
@@ -80,6 +85,7 @@ struct SavedChange {
     int position = 0;        // PartChanged, PartDeleted: its place among the rows read (1 = first); PartAdded: among the rows now
     QVariant before, after;  // typed values (Recordset::fromStorage), Null invalid
     bool worksFromStored = false;   // a column the save works out afresh (see SnapshotOf)
+    QString archivedAs;      // RowArchived: the row in the archive as the user knows it ("number 00001")
     QString text;            // in the user's words: `Comment changed from "first" to "second"`
 };
 
@@ -91,6 +97,10 @@ public:
     static EditSnapshot read(data::Database& db, const SnapshotOf& what);
 
     bool taken() const { return taken_; }
+    // Whether the record's own rows (an invoice's items) held anything typed
+    // when read: a text or an amount other than zero. A blank line, only its
+    // tax rate set from the default, holds nothing.
+    bool heldWork() const;
     const SnapshotOf& what() const { return what_; }
     void clear() { *this = EditSnapshot(); }
 
@@ -121,6 +131,21 @@ private:
     std::vector<Rows> related_;      // per SnapshotRelated: one row or none
 };
 
+// What becomes of the user's typing when the row went elsewhere while it was
+// changed. A delete takes the record's work and money back with it, so the
+// typing may become a new record the next Save adds. An archive move keeps
+// the work and what it charged standing in the archive: adding the typing
+// again would put the same work in twice, so the typing waits on the screen
+// for Cancel and every Save says the same again (the edit's check still finds
+// the row archived). Only an add whose stored row held none of the user's work
+// yet (an invoice's numbered row before its first save, with no items) may
+// become a new record after an archive move: nothing of it stands twice.
+struct RowGone {
+    bool keepAsNew = false;   // the typing becomes a new record the next Save adds
+    QString told;             // "Record has been moved to the archive as number 00001 by another user."
+    QString kept;             // for keepAsNew false: what becomes of the typing ("\n\nWhat you typed ...")
+};
+
 struct EditSnapshot::Compared {
     std::vector<SavedChange> changes;
     EditSnapshot now;
@@ -129,6 +154,10 @@ struct EditSnapshot::Compared {
     // The row went (deleted or archived elsewhere).
     bool rowGone() const;
     bool rowArchived() const;
+    // For a row gone: what the screen does with the typing, and says.
+    // `addsRows`: the screen adds records; `blankAdd`: the row was stored by
+    // this add and held none of the user's work when it went.
+    RowGone whenGone(bool addsRows, bool blankAdd) const;
 };
 
 } // namespace app

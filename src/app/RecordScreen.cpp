@@ -794,6 +794,7 @@ SnapshotOf RecordScreen::SaveWrites() const
     w.table = table_;
     w.index = shownIndex();
     w.archive = archivedTo;
+    w.archiveNamedBy = archiveNamedBy;
     w.worksFromStored = savedFromStored;
     return w;
 }
@@ -831,25 +832,23 @@ void RecordScreen::readPendingSnapshot()
 
 void RecordScreen::rowGoneElsewhere(const EditSnapshot::Compared& seen)
 {
+    // What the typing becomes is the check's decision (RowGone): the screen says it.
+    const bool blankAdd = mode == Mode::Add && AddWritesStoredRow() && !lastWritten_.heldWork();
+    const RowGone gone = seen.whenGone(addsRows, blankAdd);
+    if (!gone.keepAsNew) {
+        // The edit and its check stay as they are: every Save meets the row
+        // gone again and says so, and Cancel ends it.
+        state_.prompt->info(gone.told + gone.kept);
+        return;
+    }
     dropSnapshot();
-    KeepAsNew(rowGoneText(seen.rowArchived()));
+    KeepAsNew(gone.told);
     // A record made again at once (the invoice's numbered row) is what the next save checks.
     if (mode == Mode::Add && AddWritesStoredRow()) takeSnapshot();
 }
 
-QString RecordScreen::rowGoneText(bool archived)
-{
-    return archived ? "Record has been moved to the archive by another user." : "Record has been deleted by another user.";
-}
-
 void RecordScreen::KeepAsNew(const QString& told)
 {
-    if (!addsRows) {
-        // Nothing here adds a record: the typing stays to be read or copied, and Cancel ends it.
-        state_.prompt->info(told + "\n\nWhat you typed is still on the screen, but there is no record left to save "
-                                   "it to: Cancel to drop it.");
-        return;
-    }
     // What the user typed is theirs still: it becomes a new record, which the
     // next Save adds (the row they began from is gone, so no lock is left to give back).
     mode = Mode::Add;
@@ -1088,37 +1087,128 @@ void RecordScreen::AfterCancel(Mode was)
 bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
 {
     if (!hasRows() || refuseHeldRow()) return false;
+    // The user decides on the row as the screen shows it: that is what the delete is checked against.
+    EditSnapshot asShown;
+    try {
+        asShown = shownSnapshot();
+    } catch (const DbError& e) {
+        state_.prompt->error(busyOrFailureText(e, ask.failed.isEmpty() ? QStringLiteral("Unable to execute record deletion. Try again.") : ask.failed));
+        return false;
+    }
     if (!state_.prompt->confirm(ask.question, "Dictalyne Record Deletion Check")) {
         state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
         return false;
     }
-    DeleteAgreed();
+    if (!DeleteAgreed()) return false;
     following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int busyBefore = data::Database::busyFailures();
-    Removal r = RemoveRecord();
-    if (r.outcome == Removal::Outcome::Failed && data::Database::busyFailures() != busyBefore) r.busy = true;
-    QApplication::restoreOverrideCursor();
-    switch (r.outcome) {
-    case Removal::Outcome::Removed:
+    for (;;) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int busyBefore = data::Database::busyFailures();
+        Removal r;
+        std::optional<EditSnapshot::Compared> seen;
+        try {
+            // The check and the removal are one transaction: nothing another
+            // workstation saves can come between them.
+            data::Database::Transaction tx(*state_.gDatabase);
+            EditSnapshot::Compared now = asShown.compare(*state_.gDatabase);
+            // A row deleted elsewhere meanwhile is gone as the user asked; the removal finds nothing to take.
+            if (now.stopsSave() && (!now.rowGone() || now.rowArchived())) {
+                seen = std::move(now);
+            } else {
+                r = RemoveRecord();
+                if (r.outcome == Removal::Outcome::Removed) tx.commit();
+            }
+        } catch (const DbError& e) {
+            r.outcome = Removal::Outcome::Failed;
+            r.message = "Error: " + e.text();
+            r.busy = e.busy();
+        }
+        if (r.outcome == Removal::Outcome::Failed && data::Database::busyFailures() != busyBefore) r.busy = true;
+        QApplication::restoreOverrideCursor();
+        if (seen) {
+            if (!deleteAgainAfter(*seen)) return false;
+            asShown = seen->now;   // the next check starts from what the user was told of
+            continue;
+        }
+        switch (r.outcome) {
+        case Removal::Outcome::Removed:
+            try {
+                AfterDelete();
+            } catch (const DbError& e) {
+                shownRowUnreadable(e);
+            }
+            announceChange();
+            return true;
+        case Removal::Outcome::HeldByAnother:
+            state_.prompt->info(data::lockedByText(r.holder));
+            return false;
+        case Removal::Outcome::Refused:
+            state_.prompt->info(r.message);
+            return false;
+        case Removal::Outcome::Failed:
+            state_.prompt->error(r.busy ? data::fileBusyText() : ask.failed.isEmpty() ? r.message : ask.failed);
+            return false;
+        }
+        return false;
+    }
+}
+
+bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
+{
+    if (seen.rowArchived()) {
+        // Nothing here can delete it from the archive: the screen goes on as after a delete.
+        state_.prompt->info(rowGoneText(true) + " Nothing has been deleted.");
         try {
             AfterDelete();
         } catch (const DbError& e) {
             shownRowUnreadable(e);
         }
-        announceChange();
-        return true;
-    case Removal::Outcome::HeldByAnother:
-        state_.prompt->info(data::lockedByText(r.holder));
-        return false;
-    case Removal::Outcome::Refused:
-        state_.prompt->info(r.message);
-        return false;
-    case Removal::Outcome::Failed:
-        state_.prompt->error(r.busy ? data::fileBusyText() : ask.failed.isEmpty() ? r.message : ask.failed);
         return false;
     }
+    // The row as stored now, on the screen behind the question.
+    try {
+        const Mode keep = mode;
+        mode = refreshWord();
+        rs_->refresh();
+        RefreshTxtBoxes();
+        mode = keep;
+    } catch (const DbError& e) {
+        mode = Mode::Browse;
+        shownRowUnreadable(e);
+        return false;
+    }
+    if (state_.prompt->confirm("This record was changed on another workstation since it was shown: " +
+                                   EditSnapshot::describe(seen.changes) +
+                                   ".\n\nNothing has been deleted yet. Delete this record all the same?",
+                               "Dictalyne Record Deletion Check"))
+        return true;
+    state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
     return false;
+}
+
+void RecordScreen::takeShownSnapshot()
+{
+    shown_.clear();
+    try {
+        SnapshotOf w = SaveWrites();
+        w.index = rs_->bookmark();
+        shown_ = EditSnapshot::read(*state_.gDatabase, w);
+    } catch (const DbError&) {
+        // Safe: a delete then reads the record at its press (shownSnapshot), and the fill meets the failure itself.
+        shown_.clear();
+    }
+}
+
+EditSnapshot RecordScreen::shownSnapshot()
+{
+    const SnapshotOf w = SaveWrites();
+    if (shown_.taken() && shown_.what().index == w.index) return shown_;
+    return EditSnapshot::read(*state_.gDatabase, w);
+}
+
+void RecordScreen::checkFrom(const EditSnapshot& shown)
+{
+    if (shown.taken() && snapshot_.taken() && shown.what().index == snapshot_.what().index) snapshot_ = shown;
 }
 
 Removal RecordScreen::RemoveRecord()
@@ -1429,6 +1519,8 @@ void RecordScreen::locatingFailed(const data::DbError& e)
 bool RecordScreen::readShownRow(const QString& rowGone)
 {
     if (!hasRows()) return false;
+    // Before the row is read: a change that lands between the two is shown, and at worst named once too often.
+    takeShownSnapshot();
     try {
         recordset()->refresh();
         recordset()->field("Index");

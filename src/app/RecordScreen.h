@@ -184,7 +184,12 @@ public:
     // What a refused Cancel adds to the failure's words: nothing was cancelled.
     static QString cancelKeptText();
     // Deletes the shown row after the question (RemoveRecord, then
-    // AfterDelete); returns true when deleted.
+    // AfterDelete); returns true when deleted. The question is about the row
+    // as the screen shows it: inside the delete's transaction the record is
+    // compared with what the screen showed (shownRecord); a change another
+    // workstation saved meanwhile deletes nothing, is shown and named, and the
+    // user is asked again. A row moved to the archive meanwhile is said, and
+    // nothing deleted.
     bool DeleteRecord(const DeleteAsk& ask);
     // Add mode: the row shown kept to come back to (addReturn), the boxes
     // cleared unless kept, the screen's own start of the row (StartNewRow),
@@ -348,6 +353,7 @@ protected:
     // `archivedTo`, with `savedFromStored` as the columns it works out afresh.
     virtual SnapshotOf SaveWrites() const;
     QString archivedTo;            // the table the screen's archive move puts its rows in (none: no archive)
+    QStringList archiveNamedBy;    // how the user knows a row there (SnapshotOf::archiveNamedBy)
     QStringList savedFromStored;   // columns the save works out from what is stored (a balance moved elsewhere)
     // Whether an add's save writes a row stored already (the invoice's numbered row).
     virtual bool AddWritesStoredRow() const { return false; }
@@ -364,10 +370,11 @@ protected:
     // its items back) is checked against it: whatever differs was written by
     // someone else. Still there in AbandonChanges; not taken: nothing known.
     const EditSnapshot& lastWritten() const { return lastWritten_; }
-    // The row went elsewhere (deleted, or moved to the archive) while the user
-    // changed it: said at once, the typing kept. Where the screen adds rows the
-    // typing becomes a new record the next Save adds (the default: Add mode
-    // with the boxes as they are); elsewhere it stays for Cancel.
+    // The row went elsewhere while the user changed it, and the check's
+    // decision (EditSnapshot::Compared::whenGone) makes the typing a new
+    // record the next Save adds: `told` said, Add mode with the boxes as they
+    // are. (Where the typing instead waits for Cancel, the check's words are
+    // said and the edit stays as it is.)
     virtual void KeepAsNew(const QString& told);
     // The check found the record changed elsewhere: the screen's parts beyond
     // its boxes (the invoice's items) shown as stored where the user changed
@@ -378,8 +385,6 @@ protected:
     // was cleared). A screen whose record this workstation's own other windows
     // also change (a payment applied to an invoice) says so where it can tell.
     virtual QString ChangedSinceText(const std::vector<SavedChange>& changes, bool unlocked);
-    // The row is gone: "Record has been deleted by another user." (or moved to the archive).
-    static QString rowGoneText(bool archived);
     // A save that wrote nothing for a failure of the file (busy, a refused
     // commit): "An Error has been encountered.  Please try again." with any
     // `detail`; returns true, so the typed values stay to be saved again.
@@ -404,11 +409,24 @@ protected:
     // After a cancel: show the stored row (the one shown before an add).
     virtual void AfterCancel(Mode was);
     // The user agreed to delete: the screen's own further questions (how the
-    // removal is to be done), asked before the hourglass shows.
-    virtual void DeleteAgreed() {}
+    // removal is to be done), asked before the hourglass shows. False: the
+    // delete goes no further (the screen has told why: the file busy).
+    virtual bool DeleteAgreed() { return true; }
     // Removes the shown row: the default is one conditional delete, which
-    // leaves a row another workstation locked since the question.
+    // leaves a row another workstation locked since the question. It runs
+    // inside the delete's transaction, after the delete's check (see
+    // DeleteRecord): a book's own transaction is a savepoint of it.
     virtual Removal RemoveRecord();
+    // What the screen showed of the record (SaveWrites of the row shown), read
+    // as the row was last put on the screen; not taken: nothing known. A
+    // command that removes what the user chose on the screen (the items
+    // grid's "-") is checked from it, as a delete is.
+    const EditSnapshot& shownRecord() const { return shown_; }
+    // The edit under way is checked from `shown` (what the screen showed
+    // before the edit took its lock), where it is of the same record: a
+    // change made elsewhere between the showing and the lock is met and named
+    // by the next check, not taken as the edit's starting point.
+    void checkFrom(const EditSnapshot& shown);
     // The Archive command: refused when another holds the row; after the
     // question, `move` under the hourglass and its outcome told (`rowGone` for
     // a row that went meanwhile). True when the row has left the table; with
@@ -707,13 +725,25 @@ private:
     static QString keptText();
     // The save's check (see SaveWrites): what the edit read, taken as it begins.
     EditSnapshot snapshot_;
+    // What the screen showed of the record (shownRecord), read as the row is
+    // put on the screen, before its row is read: anything newer is what the
+    // user saw, and a check from it names it at worst once too often.
+    EditSnapshot shown_;
+    void takeShownSnapshot();
+    // The record as the screen shows it: shown_ where it is of the row shown,
+    // else read now. Throws data::DbError.
+    EditSnapshot shownSnapshot();
+    // A delete's check found the record changed elsewhere since it was shown:
+    // the row shown as stored now, the change named, and the user asked again.
+    // True: delete it all the same (checked again from what they were told).
+    bool deleteAgainAfter(const EditSnapshot::Compared& seen);
     EditSnapshot lastWritten_;   // see lastWritten()
     bool lockWasCleared_ = false;   // the edit's lock was taken back at this save
     bool snapshotPending_ = false;   // the edit's snapshot could not be read: the save's transaction reads it first
     void takeSnapshot();
     void dropSnapshot();
     void readPendingSnapshot();
-    // The row went elsewhere: said, the typing kept (KeepAsNew).
+    // The row went elsewhere: said, the typing kept (as a new record, KeepAsNew, or for Cancel).
     void rowGoneElsewhere(const EditSnapshot::Compared& seen);
     // Inside a write's transaction: what another workstation changed since the
     // edit read the record, where that stops the write (none: the write goes on).

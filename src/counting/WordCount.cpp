@@ -48,7 +48,9 @@ bool isNumericText(const QString& text)
 namespace {
 
 // A rate box: an amount in the regional form; text that is not one counts as
-// no rate, as the tab always took it.
+// no rate, as the tab always took it. A rate typed with the region's grouping
+// ("1,500") is read as the number the box shows: the number check lets it
+// through, and pricing the document at 1 would bill a different figure.
 data::Currency rateOf(const QString& text) { return ui::readMoney(text).value_or(data::Currency{}); }
 
 // The count label as the tab wrote it: plain digits, empty for none.

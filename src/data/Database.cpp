@@ -194,6 +194,26 @@ void Statement::bind(const QVariantList& params)
     }
 }
 
+namespace {
+constexpr const char* kBoundValues = "data::BoundValues";
+
+// BoundValue(values, key): the value bound for `key`, Null where there is none.
+void boundValue(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* values = static_cast<const BoundValues*>(sqlite3_value_pointer(argv[0], kBoundValues));
+    if (!values || sqlite3_value_type(argv[1]) != SQLITE_INTEGER) return sqlite3_result_null(ctx);
+    const auto it = values->find(sqlite3_value_int64(argv[1]));
+    if (it == values->end()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, it->second);
+}
+} // namespace
+
+void Statement::bindValues(int position, const BoundValues& values)
+{
+    const int rc = sqlite3_bind_pointer(stmt_, position, const_cast<BoundValues*>(&values), kBoundValues, nullptr);
+    if (rc != SQLITE_OK) throw DbError(numberFor(rc, sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -376,6 +396,7 @@ Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path))
         sqlite3_create_function_v2(db_, name, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr,
                                    nullptr);
     defineDesktopOrder(db_);
+    sqlite3_create_function_v2(db_, "BoundValue", 2, SQLITE_UTF8, nullptr, &boundValue, nullptr, nullptr, nullptr);
 }
 
 namespace {

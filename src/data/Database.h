@@ -21,6 +21,12 @@ namespace data {
 
 using Row = std::vector<QVariant>;
 
+// A value for each of many rows, bound to a statement as one parameter
+// (Statement::bindValues) and read in it row by row as `BoundValue(?, key)`
+// (Null for a key it does not hold): a command that writes its own amount
+// into each of thousands of rows stays one statement.
+using BoundValues = std::unordered_map<qint64, qint64>;
+
 // A prepared statement with values bound by position. Values are taken from
 // QVariant: Currency -> ten-thousandths, bool -> 0/1, QDate/QDateTime -> ISO
 // text, invalid/null -> NULL.
@@ -32,6 +38,9 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     void bind(const QVariantList& params);
+    // Binds `values` at `position` (1-based) after bind() gave it a Null;
+    // they must outlive the statement's run.
+    void bindValues(int position, const BoundValues& values);
     bool step();                      // true while a row is available
     void reset();
     int columnCount() const;

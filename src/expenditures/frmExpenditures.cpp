@@ -81,6 +81,8 @@ frmExpenditures::frmExpenditures(app::AppState& state, ExpenditureScreenConfig c
     stepAtEndReReads = true;
     addsRows = config_.adds;   // the archive has no Add: on an empty archive nothing starts
     archivedTo = config_.tables.archiveTable;
+    // An expenditure has no number the user sees: it is known by what it was for, when, and what it cost.
+    archiveNamedBy = {"Description", "Date", "Cost"};
     // An account renamed elsewhere is carried into its rows; the save shows it (CheckFields) and writes it as stored.
     savedFromStored = {"Account"};
     tickFindsAddedRows = config_.tickFindsAddedRows;
@@ -731,19 +733,26 @@ void frmExpenditures::cmdDelete_Click()
                   "Unable to execute record deletion. Try again."});
 }
 
-void frmExpenditures::DeleteAgreed()
+bool frmExpenditures::DeleteAgreed()
 {
     moveBalance_ = false;
-    if (!config_.tables.movesBalances) return;
+    if (!config_.tables.movesBalances) return true;
     bool anyAccount = false;
     try {
         anyAccount = state_.gDatabase->scalar("SELECT 1 FROM Accounts LIMIT 1").isValid();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A file held past the wait is told now, once: asking about the
+        // balance of a delete that would only meet the same wait again says nothing true.
+        if (e.busy()) {
+            state_.prompt->error(data::fileBusyText());
+            return false;
+        }
         // Not known: asked, so that no balance is passed over unasked; the delete meets the failure itself.
         anyAccount = true;
     }
     if (anyAccount && ((lblBalance && !lblBalance->text().isEmpty()) || !txtCost->text().isEmpty()))
         moveBalance_ = state_.prompt->confirm("Update Account Balance?", "Dictalyne");
+    return true;
 }
 
 app::Removal frmExpenditures::RemoveRecord()

@@ -150,7 +150,7 @@ protected:
     app::SaveResult WriteRecord() override;
     bool SaveRefused(const app::SaveResult& r) override;
     bool SaveFailed(const data::DbError&) override { return saveFailedKeepingTyped(); }
-    void DeleteAgreed() override;                  // "Update Account Balance?"
+    bool DeleteAgreed() override;                  // "Update Account Balance?"
     app::Removal RemoveRecord() override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;

@@ -144,7 +144,9 @@ void ListBrowser::showCount(int n)
         Label8->setText(text);
         return;
     }
-    // Laid out for the widest count of as many digits, which holds them all.
+    // Laid out for the widest count of as many digits, which holds them all:
+    // the designed 735 twips hold five digits, and a count of 100,000 rows or
+    // more would be cut off, so a longer count takes the room to its left.
     const QFont own = ui::figureFont(Label8);
     const QString widest = ui::widestDigits(text.size(), own, Label8);
     const int left = ui::tw(kCountLeft), width = ui::tw(kCountRight - kCountLeft), gap = 4;
@@ -790,7 +792,9 @@ void ListBrowser::refillReportPicker(bool switching)
 
 void ListBrowser::placeReportPicker()
 {
-    // Just above its button, wherever the window's size has put that.
+    // Just above its button, wherever the window's size has put that: the
+    // button's top is taken where the button stands on the window (inside its
+    // frame), so the picker opens right over the arrow that opened it.
     const int rowH = 16;
     const int shownRows = std::clamp(gridReports->count(), 1, 9);
     const int height = shownRows * rowH + 4;

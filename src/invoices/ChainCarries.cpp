@@ -1,6 +1,7 @@
 #include "invoices/ChainCarries.h"
 
 #include "data/AmountLimit.h"
+#include "data/BoundList.h"
 #include "data/Catalogue.h"
 #include "invoices/InvoicePosting.h"
 
@@ -63,48 +64,17 @@ void ChainCarries::apply()
         if (back != 0) writes.push_back({invoice, 0, back});
     std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.invoice < b.invoice; });
 
-    // One statement per set of columns a row changes: a column nothing moves
-    // is not written.
-    const auto statement = [&](const char* set) {
-        return std::make_unique<data::Statement>(db_.handle(), QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(table, set));
-    };
-    const auto carried = statement("[Previous Balance] = MoneyAdd([Previous Balance], ?), "
-                                   "[Current Balance] = MoneyAdd([Current Balance], ?)");
-    const auto takenBack = statement("Payment = MoneySub(Payment, ?), [Current Balance] = MoneyAdd([Current Balance], ?)");
-    const auto both = statement("Payment = MoneySub(Payment, ?), [Previous Balance] = MoneyAdd([Previous Balance], ?), "
-                                "[Current Balance] = MoneyAdd([Current Balance], ?)");
-    // An invoice's own payment row (the one its save writes; not the rows
-    // the payment pop-up booked) holds the invoice's Current Balance, and the
-    // payments list shows it as the client's balance at that invoice. Moving
-    // the invoice and not its row would leave that list telling another
-    // balance than the invoice and the client do, so every invoice written
-    // here brings its row along, inside the same change, taken from the
-    // invoice as it now stands: the row then says what the invoice's own save
-    // would write. A booked row keeps the balance it was booked at: it says
-    // what the client stood at when the payment came.
-    std::unique_ptr<data::Statement> rowFollows;
-    if (!payments_.isEmpty())
-        rowFollows = std::make_unique<data::Statement>(
-            // The booked rows are looked up row by row (not gathered again for
-            // every invoice a command of thousands writes).
-            db_.handle(), QString("UPDATE %1 SET Balance = (SELECT [Current Balance] FROM %2 WHERE [Index] = ?) "
-                                  "WHERE [Invoice Index] = ? AND NOT EXISTS (SELECT 1 FROM %3 AS b "
-                                  "WHERE b.[Payment Index] = %1.[Index])")
-                              .arg(data::quoteName(payments_), table,
-                                   data::quoteName(InvoicePosting::paymentBookingsTable())));
-    const auto followRow = [&](qint64 invoice) {
-        if (!rowFollows) return;
-        rowFollows->bind({invoice, invoice});
-        while (rowFollows->step()) {}
-        rowFollows->reset();
-    };
-    bool rowsStepTold = false;
-    const auto rowsStep = [&] {
-        if (rowsStepTold || !rowFollows) return;
-        rowsStepTold = true;
-        if (checkpoint) checkpoint("chain: later payment rows");
-    };
-
+    // Each invoice's sums, gathered first and written by one statement for
+    // each set of columns a row changes (a column nothing moves is not
+    // written), over all the invoices that change those columns: a command
+    // of thousands of invoices would otherwise start and end a statement for
+    // each. Bound as the stored integers.
+    data::BoundValues backs, carried, currents;
+    std::vector<qint64> carriedOnly, takenBackOnly, both;
+    // Every invoice written, then those only followed: their own payment
+    // rows are brought along at the end (see followRows).
+    std::vector<qint64> written;
+    written.reserve(writes.size() + followed_.size());
     for (auto w = writes.begin(); w != writes.end();) {
         const qint64 invoice = w->invoice;
         __int128 carry = 0, back = 0;
@@ -130,26 +100,62 @@ void ChainCarries::apply()
             check(carry, 1);
             check(current, 2);
         }
-        // Bound as the stored integers: tens of thousands of rows.
-        data::Statement& update = !takes ? *carried : !carries ? *takenBack : *both;
-        QVariantList params;
-        if (takes) params << qlonglong(back);
-        if (carries) params << qlonglong(carry);
-        params << qlonglong(current) << invoice;
-        update.bind(params);
-        while (update.step()) {}
-        update.reset();
+        if (takes) backs[invoice] = qint64(back);
+        if (carries) carried[invoice] = qint64(carry);
+        currents[invoice] = qint64(current);
+        (!takes ? carriedOnly : !carries ? takenBackOnly : both).push_back(invoice);
         followed_.erase(invoice);
-        rowsStep();
-        followRow(invoice);
+        written.push_back(invoice);
     }
-    for (const qint64 invoice : followed_) {
-        rowsStep();
-        followRow(invoice);
-    }
+    const auto update = [&](const char* set, const std::vector<qint64>& invoices, std::initializer_list<const data::BoundValues*> values) {
+        if (invoices.empty()) return;
+        data::Statement st(db_.handle(), QString("UPDATE %1 SET %2 WHERE [Index] IN (SELECT value FROM json_each(?))").arg(table, set));
+        QVariantList params;
+        for (size_t i = 0; i < values.size(); ++i) params << QVariant();
+        params << data::boundList(invoices);
+        st.bind(params);
+        int position = 0;
+        for (const data::BoundValues* v : values) st.bindValues(++position, *v);
+        while (st.step()) {}
+    };
+    update("[Previous Balance] = MoneyAdd([Previous Balance], BoundValue(?1, [Index])), "
+           "[Current Balance] = MoneyAdd([Current Balance], BoundValue(?2, [Index]))",
+           carriedOnly, {&carried, &currents});
+    update("Payment = MoneySub(Payment, BoundValue(?1, [Index])), "
+           "[Current Balance] = MoneyAdd([Current Balance], BoundValue(?2, [Index]))",
+           takenBackOnly, {&backs, &currents});
+    update("Payment = MoneySub(Payment, BoundValue(?1, [Index])), "
+           "[Previous Balance] = MoneyAdd([Previous Balance], BoundValue(?2, [Index])), "
+           "[Current Balance] = MoneyAdd([Current Balance], BoundValue(?3, [Index]))",
+           both, {&backs, &carried, &currents});
+    written.insert(written.end(), followed_.begin(), followed_.end());
+    followRows(written);
     moves_.clear();
     takenBack_.clear();
     followed_.clear();
+}
+
+void ChainCarries::followRows(const std::vector<qint64>& invoices)
+{
+    if (payments_.isEmpty() || invoices.empty()) return;
+    if (checkpoint) checkpoint("chain: later payment rows");
+    // An invoice's own payment row (the one its save writes; not the rows
+    // the payment pop-up booked) holds the invoice's Current Balance, and the
+    // payments list shows it as the client's balance at that invoice. Moving
+    // the invoice and not its row would leave that list telling another
+    // balance than the invoice and the client do, so every invoice written
+    // brings its row along, inside the same change, taken from the invoice as
+    // it now stands: the row then says what the invoice's own save would
+    // write. A booked row keeps the balance it was booked at: it says what
+    // the client stood at when the payment came.
+    // One statement over every invoice of the command: a command of thousands
+    // of invoices would otherwise start and end a statement for each.
+    db_.execute(QString("UPDATE %1 SET Balance = (SELECT i.[Current Balance] FROM %2 AS i WHERE i.[Index] = %1.[Invoice Index]) "
+                        "WHERE [Invoice Index] IN (SELECT value FROM json_each(?)) AND NOT EXISTS (SELECT 1 FROM %3 AS b "
+                        "WHERE b.[Payment Index] = %1.[Index])")
+                    .arg(data::quoteName(payments_), data::quoteName(table_),
+                         data::quoteName(InvoicePosting::paymentBookingsTable())),
+                {data::boundList(invoices)});
 }
 
 } // namespace invoices

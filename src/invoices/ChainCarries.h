@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace invoices {
 
@@ -55,6 +56,10 @@ public:
     void apply();
 
 private:
+    // Brings the own payment row of each of `invoices` to that invoice's
+    // Current Balance as it now stands, in one statement.
+    void followRows(const std::vector<qint64>& invoices);
+
     data::Database& db_;
     QString table_;
     QString payments_;   // "" where invoices have no payment rows

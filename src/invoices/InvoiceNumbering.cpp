@@ -53,6 +53,8 @@ QString invoiceNumberBase(qint64 index, const NumberSettings& settings, const Nu
 QString uniqueInvoiceNumber(const QString& base, const std::function<bool(const QString&)>& exists)
 {
     if (!exists(base)) return base;
+    // Every suffix is looked up, 100 and past it too: a suffix taken unchecked
+    // could be another invoice's number, and its save would fail on it.
     for (int n = 2;; ++n) {
         const QString candidate = base + " [#" + QString::number(n) + "]";
         if (!exists(candidate)) return candidate;

@@ -581,6 +581,11 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         // emptied Previous Balance (one no chain fills) shows, and is, zero.
         if (!h.previousBalance) h.previousBalance = Currency{};
         Totals totals = computeTotals(lines, orZero(h.previousBalance), h.payment);
+        if (firstPosting && header.previousBalance && *header.previousBalance != *h.previousBalance) {
+            result.previousShown = header.previousBalance;
+            result.previousSaved = *h.previousBalance;
+            result.currentSaved = totals.currentBalance;
+        }
 
         const QString storedName = s[1].toString();
         const QString newName = h.clientName;
@@ -738,6 +743,9 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             const QString name = s[1].toString();
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
             if (!name.isEmpty()) {
+                // Refused whole while the client is held elsewhere (postToClient
+                // throws): that screen's save would write its Balance back over
+                // ours, and the client would go on owing for an invoice that is gone.
                 postToClient(name, -D - outside);
                 carryIntoLaterInvoices(name, index, -D);
             }
@@ -746,6 +754,15 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
         return result;
     }, failed);
+}
+
+QString PostingResult::balancesMovedText() const
+{
+    if (!previousShown) return {};
+    return "The invoice was saved with Previous Balance " + previousSaved.formatAsKept() + " (not " +
+           previousShown->formatAsKept() + " as shown) and Current Balance " + currentSaved.formatAsKept() +
+           ": a new invoice starts where the client's account stands when it is saved, and that has moved since "
+           "the figures were shown.";
 }
 
 bool InvoicePosting::discardNew(qint64 index)
@@ -1218,6 +1235,8 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
         const auto stored =
             db_->rows(QString("SELECT [Select], [Client Name], Tax FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
         // An item whose invoice is gone goes alone: there is no total to lower.
+        // An invoice held elsewhere keeps its items: that screen's save would
+        // write its own items and totals back over what this delete lowered.
         if (!stored.empty()) {
             if (auto refused = refusal(stored.front()[0], {})) {
                 refused->index = invoice;

@@ -85,7 +85,16 @@ struct PostingResult {
     // Done: the client chosen had been renamed since (on another workstation);
     // the invoice was saved under this, its name as stored.
     QString clientRenamed;
+    // Done, a first posting: the Previous Balance the box showed where the
+    // save started the invoice elsewhere, at the client's chain as it stands
+    // now (an invoice deleted, or a payment applied, since the box was
+    // filled); with what was saved in its place. Nullopt: saved as shown.
+    std::optional<Currency> previousShown;
+    Currency previousSaved, currentSaved;
     bool ok() const { return outcome == Outcome::Done; }
+    // The balances a save worked out afresh, in the user's words, where they
+    // are not what the screen showed (empty: they are).
+    QString balancesMovedText() const;
 };
 
 // The invoices list's commands on the rows this workstation ticked. The whole

@@ -662,6 +662,9 @@ app::SaveResult frmInvoice::WriteRecord()
         clientRenamedText_ = "The client \"" + checked_->clientName + "\" was renamed \"" + p.clientRenamed +
                              "\" on another workstation since you chose it, so the invoice is saved under \"" +
                              p.clientRenamed + "\".";
+    // Kept as a new invoice after its row went: where it now starts in the
+    // client's account is not what the screen showed, so it is named.
+    balancesMovedText_ = p.ok() && keptAsNew_ ? p.balancesMovedText() : QString();
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back. (A
@@ -673,7 +676,7 @@ app::SaveResult frmInvoice::WriteRecord()
 bool frmInvoice::SaveRefused(const app::SaveResult& r)
 {
     Outcome o = Outcome(r.reason);
-    if (o == Outcome::RowGone && mode == Mode::Add) return addAgainAsNew();
+    if (o == Outcome::RowGone && mode == Mode::Add) return addAgainAsNew(kRowGone);
     if (o == Outcome::RowGone) {
         state_.prompt->info(kRowGone);
         itemsChanged_ = false;
@@ -695,7 +698,7 @@ bool frmInvoice::SaveRefused(const app::SaveResult& r)
     return true;   // nothing was stored: the typed values stay to be mended and saved again
 }
 
-bool frmInvoice::addAgainAsNew()
+bool frmInvoice::addAgainAsNew(const QString& told)
 {
     // The add stored its row at once and holds no lock, so another
     // workstation could delete or archive it meanwhile. What the user typed
@@ -709,12 +712,13 @@ bool frmInvoice::addAgainAsNew()
         inv = posting_.addInvoiceAgain(ns, QDate::currentDate().year(), was, lines, clientIndex_);
     } catch (const DbError& e) {
         // Nothing was stored: the screen keeps the typing, and Save tries again.
-        state_.prompt->info(kRowGone);
+        state_.prompt->info(told);
         tellFailure(e);
         return true;
     }
     addedIndex_ = inv.index;
     shownIndex_ = inv.index;
+    keptAsNew_ = true;
     reopen();
     if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
     if (inv.number != was) {
@@ -726,8 +730,10 @@ bool frmInvoice::addAgainAsNew()
                                ? "It keeps its number, " + was + "."
                                : "Its number " + was + " is taken now (by another invoice, or in the archive), so it is "
                                      "numbered " + inv.number + " instead.";
-    state_.prompt->info(kRowGone + "\n\nWhat you typed is kept on the screen as a new invoice. " + number +
-                        " Nothing has been saved yet: save it, or Cancel to drop it.");
+    state_.prompt->info(told + "\n\nWhat you typed is kept on the screen as a new invoice. " + number +
+                        " Saved, it starts where the client's account stands then: its Previous Balance and Current "
+                        "Balance are worked out afresh, and named where they differ from those shown. Nothing has "
+                        "been saved yet: save it, or Cancel to drop it.");
     return true;
 }
 
@@ -741,6 +747,7 @@ app::SnapshotOf frmInvoice::SaveWrites() const
                        {{"Item Description", "Description"}}});
     // An archived invoice is found by its number, whatever was changed before it was moved.
     w.archiveMatch = {"Invoice Number"};
+    w.archiveNumber = "Invoice Number";
     // The client's key is no word of the user's: the posting sets it afresh
     // from the Client Name, whose change is named in its place.
     w.ignored << "Client Index";
@@ -749,10 +756,6 @@ app::SnapshotOf frmInvoice::SaveWrites() const
 
 void frmInvoice::KeepAsNew(const QString& told)
 {
-    if (!addsRows) {
-        RecordScreen::KeepAsNew(told);
-        return;
-    }
     if (mode == Mode::Edit) {
         // The undo copy belongs to the invoice that went: nothing is left to put back.
         try {
@@ -766,7 +769,7 @@ void frmInvoice::KeepAsNew(const QString& told)
         showLockLabel(addCaption, 14);
         ShowEditButtons();
     }
-    addAgainAsNew();
+    addAgainAsNew(told);
 }
 
 QString frmInvoice::ShowPartsChangedElsewhere()
@@ -782,6 +785,8 @@ void frmInvoice::AfterSave(qint64 index)
 {
     // Told first: the save stands whatever showing it again meets.
     if (!clientRenamedText_.isEmpty()) state_.prompt->info(std::exchange(clientRenamedText_, QString()));
+    if (!balancesMovedText_.isEmpty()) state_.prompt->info(std::exchange(balancesMovedText_, QString()));
+    keptAsNew_ = false;
     try {
         undo_.clear(index);
     } catch (const DbError&) {
@@ -857,6 +862,7 @@ void frmInvoice::AfterCancel(Mode was)
     const std::optional<qint64> back = was == Mode::Add ? addReturn() : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;
+    keptAsNew_ = false;
     hideLockLabel();
     mode = Mode::Cancel;
     reloadInvoices(back);

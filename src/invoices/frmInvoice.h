@@ -141,12 +141,13 @@ protected:
     void HelpCommand() override;
     app::SaveResult WriteRecord() override;
     bool SaveRefused(const app::SaveResult& r) override;
-    // An add whose row went meanwhile: what was typed made a new invoice, and told.
-    bool addAgainAsNew();
+    // An add whose row went meanwhile: what was typed made a new invoice, and told (after `told`).
+    bool addAgainAsNew(const QString& told);
     // The save's check takes in the items, as the grid writes them, and the archive move's number.
     app::SnapshotOf SaveWrites() const override;
     bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once
-    // An edit's invoice gone elsewhere: what was typed made a new invoice, as an add's is.
+    // An invoice gone elsewhere whose typing the check makes a new record
+    // (deleted; an add's blank row archived): what was typed made a new invoice, as an add's is.
     void KeepAsNew(const QString& told) override;
     // Items the user left alone show what the other workstation stored; typed ones stay, and are said to.
     QString ShowPartsChangedElsewhere() override;
@@ -250,6 +251,9 @@ private:
     std::optional<QString> clientChosen_;
     // After a save: the client chosen had been renamed elsewhere, in the user's words.
     QString clientRenamedText_;
+    // After the save of an invoice kept as new: its balances where they are not as shown.
+    QString balancesMovedText_;
+    bool keptAsNew_ = false;      // the add is typing kept as a new invoice after its row went elsewhere
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
     std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields

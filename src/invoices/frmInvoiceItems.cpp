@@ -275,8 +275,12 @@ void frmInvoice::cmdDeleteItem_Click()
         return;
     }
     const bool wasBrowsing = mode == Mode::Browse;
+    // The rows were chosen as the grid showed them: a change saved elsewhere
+    // since, up to the lock this press takes, is named before any goes.
+    const app::EditSnapshot asShown = shownRecord();
     SetAddEditMode();
     if (mode != Mode::Edit && mode != Mode::Add) return;
+    if (wasBrowsing) checkFrom(asShown);
     if (!UpdateRecordset()) return;
     int n = 0;
     // Under the save's check, as the items written just before (nothing

@@ -153,6 +153,7 @@ void GridPayment::cmdArchive_Click()
 void GridPayment::deleteArchived()
 {
     PaymentResult result;
+    bool busy = false;
     engine().onMarked({"No Row has been selected for Deletion. To Delete a Row, click the Check Box next to the Row "
                        "you wish to Delete.",
                        "Are you sure you want to delete the selected record(s)?", "Dictalyne Record Deletion Check",
@@ -161,11 +162,13 @@ void GridPayment::deleteArchived()
                            std::vector<qint64> ticked;
                            for (const data::Row& r : marked) ticked.push_back(r[0].toLongLong());
                            PaymentPosting posting(state().gDatabase, state().identity);
+                           const app::FileBusyMet met;
                            result = posting.removeArchived(ticked, countDown());
+                           busy = met.met();
                        }});
     view().showQueryResult(false);
     if (result.outcome == Outcome::Failed) {
-        state().prompt->error("Unable to execute record deletion. Try again.");
+        state().prompt->error(busy ? data::fileBusyText() : QStringLiteral("Unable to execute record deletion. Try again."));
     } else if (!result.skipped.empty()) {
         QStringList indexes;
         for (const qint64 i : result.skipped) indexes << QString::number(i);

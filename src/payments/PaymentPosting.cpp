@@ -45,6 +45,28 @@ std::optional<QString> clientNameOf(Database& db, qint64 clientIndex)
     return rows.front()[0].toString();
 }
 
+ApplyRefusal applyRefusal(const PaymentResult& r, const QString& chosenNumber, bool fileBusy)
+{
+    switch (r.outcome) {
+    case Outcome::Done:
+    case Outcome::NothingMarked: return {};
+    case Outcome::InvoiceGone:
+        // The user chose an invoice: the payment never goes onto none in its place unasked.
+        return {"The invoice you chose" + (chosenNumber.isEmpty() ? QString() : ", number " + chosenNumber + ",") +
+                    " has been deleted or archived on another workstation. Nothing has been applied: choose another "
+                    "invoice, or none, and Apply again."};
+    case Outcome::ClientGone: return {"Unable to Find Record"};
+    case Outcome::ClientHeld:
+    case Outcome::InvoiceHeld: return {data::lockedByText(r.holder)};
+    case Outcome::InvoiceNotSaved:
+        return {"The selected Invoice has not been saved yet. Save it on the Invoice screen, then apply the payment."};
+    case Outcome::Failed:
+        if (fileBusy) return {data::fileBusyText(), true};
+        return {"An error has been encountered, please try again\n\n" + r.error, true};
+    }
+    return {};
+}
+
 std::vector<InvoiceChoice> invoicesToPay(Database& db, const data::Identity& me, const QString& clientName)
 {
     std::vector<InvoiceChoice> out;
@@ -645,8 +667,9 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
                 InvoiceBack& back = at->second;
                 if (first) back.comment = back.kept = row.comment;
                 carries.takeBack(inv, p);
-                // The note the booking put on the invoice goes with the payment,
-                // so a printout never shows money the invoice no longer has.
+                // The note the booking put on the invoice goes with the payment
+                // (not left in the Comment): a printed invoice would otherwise
+                // thank the client for money the invoice no longer holds.
                 // The text its booking wrote goes, whatever blanks the comment
                 // box gave back; a note from before bookings kept theirs is
                 // read back as the payment's day and amount; and one that

@@ -64,6 +64,16 @@ struct PaymentResult {
     bool ok() const { return outcome == Outcome::Done; }
 };
 
+// What the user is told of an Apply that booked nothing, and whether it is
+// told as an error; empty: nothing is said (the invoice held has been told
+// already). `chosenNumber`: the number of the invoice the user ticked;
+// `fileBusy`: the file was held past the wait, told in its own words alone.
+struct ApplyRefusal {
+    QString text;
+    bool error = false;
+};
+ApplyRefusal applyRefusal(const PaymentResult& r, const QString& chosenNumber, bool fileBusy);
+
 // One payment as the payment pop-up hands it over.
 struct NewPayment {
     qint64 clientIndex = 0;

@@ -1,6 +1,7 @@
 #include "payments/frmPopupPayment.h"
 #include "payments/PaymentPopup.h"
 
+#include "app/FileBusyWait.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 
@@ -209,7 +210,10 @@ void frmPopupPayment::UpdateGrid()
     try {
         list = invoicesToPay(*state_.gDatabase, state_.identity, clientName_);
     } catch (const data::DbError&) {
-        // Passed over without a word: the list stays empty, and Apply reads the ticked invoice afresh anyway.
+        // Passed over without a word: the rows shown stay, with the user's
+        // tick (a first fill stays empty), and Apply reads the ticked invoice
+        // afresh anyway; a busy file has been told by the command that met it.
+        if (listFilled_ && !first) return;
     }
     bool keptHeld = false;
     MSFlexGrid1->setRowCount(0);
@@ -281,6 +285,13 @@ qint64 frmPopupPayment::tickedInvoice() const
     for (int r = 1; r < gridRows(); ++r)
         if (gridText(r, cTick) == "x") return gridText(r, cIndex).toLongLong();
     return 0;
+}
+
+QString frmPopupPayment::tickedNumber() const
+{
+    for (int r = 1; r < gridRows(); ++r)
+        if (gridText(r, cTick) == "x") return gridText(r, cNumber);
+    return {};
 }
 
 void frmPopupPayment::MSFlexGrid1_Click(int row, int col)
@@ -366,27 +377,6 @@ bool frmPopupPayment::readInputs(NewPayment& p)
     return true;
 }
 
-void frmPopupPayment::reportRefusal(const PaymentResult& r)
-{
-    switch (r.outcome) {
-    case Outcome::Done:
-    case Outcome::NothingMarked:
-    case Outcome::InvoiceGone: return;
-    case Outcome::ClientGone: state_.prompt->info("Unable to Find Record"); return;
-    case Outcome::ClientHeld:
-    case Outcome::InvoiceHeld:
-        state_.prompt->info(data::lockedByText(r.holder));
-        return;
-    case Outcome::InvoiceNotSaved:
-        state_.prompt->info("The selected Invoice has not been saved yet. Save it on the Invoice screen, then apply "
-                            "the payment.");
-        return;
-    case Outcome::Failed:
-        state_.prompt->error("An error has been encountered, please try again\n\n" + r.error);
-        return;
-    }
-}
-
 void frmPopupPayment::UpdateTables()
 {
     applyCancelled = false;
@@ -399,28 +389,27 @@ void frmPopupPayment::UpdateTables()
     // A negative amount is booked with the same arithmetic: it raises the
     // balances, a correction the user typed on purpose.
     p.invoiceIndex = tickedInvoice();
-    for (;;) {
-        if (p.invoiceIndex == 0 && gridRows() > 1 && !state_.prompt->confirm(kNoInvoice, ui::kTitle)) {
-            applyCancelled = true;
-            return;
-        }
-        {
-            ui::Hourglass h;
-            PaymentPosting posting(state_.gDatabase, state_.identity);
-            result_ = posting.apply(p);
-        }
-        if (result_.outcome != Outcome::InvoiceGone) break;
-        // The ticked invoice went meanwhile: its tick goes with it and the
-        // user is asked whether to book the payment to no invoice.
-        UpdateGrid();
-        p.invoiceIndex = 0;
+    const QString chosenNumber = tickedNumber();
+    if (p.invoiceIndex == 0 && gridRows() > 1 && !state_.prompt->confirm(kNoInvoice, ui::kTitle)) {
+        applyCancelled = true;
+        return;
+    }
+    const app::FileBusyMet busy;
+    {
+        ui::Hourglass h;
+        PaymentPosting posting(state_.gDatabase, state_.identity);
+        result_ = posting.apply(p);
     }
     if (!result_.ok()) {
         // The tick the apply was refused on stays through the message and
         // every refill after it (the window is activated again once the
-        // message closes); a held invoice has been told already.
+        // message closes); a held invoice has been told already. An invoice
+        // that went meanwhile is said by its number, and nothing booked: its
+        // tick goes with it, and the payment waits for the user's next choice.
         if (result_.outcome == Outcome::InvoiceHeld) toldHeld_ = p.invoiceIndex;
-        reportRefusal(result_);
+        const ApplyRefusal told = applyRefusal(result_, chosenNumber, busy.met());
+        if (told.error) state_.prompt->error(told.text);
+        else if (!told.text.isEmpty()) state_.prompt->info(told.text);
         UpdateGrid();
         applyCancelled = true;
         return;

@@ -57,6 +57,7 @@ public:
     QString gridText(int row, int col) const;
     // The first ticked invoice's Index, 0 when none is ticked.
     qint64 tickedInvoice() const;
+    QString tickedNumber() const;   // the Invoice Number of the ticked row (empty: none)
 
     bool applyCancelled = false;
     qint64 appliedInvoiceIndex = 0;
@@ -87,7 +88,6 @@ private:
     // The inputs read for an apply; false, after telling the user, when one is missing or bad.
     bool readInputs(NewPayment& p);
     // Tells the user why an apply wrote nothing.
-    void reportRefusal(const PaymentResult& r);
     void SetColumns();
 
     app::AppState& state_;

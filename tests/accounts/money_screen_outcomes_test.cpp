@@ -126,6 +126,63 @@ TEST_F(MoneyScreens, AnExpenditureSaveMetByAnotherWorkstationMovesNoMoney)
     }
 }
 
+// An expenditure archived on another workstation while it is edited stands in
+// the archive with its charge: the save says where it went (by what it was
+// for, when and what it cost), keeps the typing for Cancel, says the same at
+// every Save, and never adds it again nor charges its account twice.
+TEST_F(MoneyScreens, AnExpenditureArchivedElsewhereIsNeitherAddedNorChargedAgain)
+{
+    struct Case {
+        const char* name;
+        bool fromList;   // ticked on the other workstation's list and archived there, else its screen's Archive
+    };
+    for (const Case c : {Case{"archived from the list", true}, Case{"archived by the other screen's Archive", false}}) {
+        SCOPED_TRACE(c.name);
+        file().execute("DELETE FROM Accounts");
+        file().execute("DELETE FROM Expenditures");
+        file().execute("DELETE FROM ExpendituresArchive");
+        addAccount(file(), "Checking", "Checking", cur("75"));   // its $25 already charged
+        const qint64 row = addRow(file(), "Checking", cur("25"), "Apples");
+        ASSERT_TRUE(file().scalar("SELECT [Paid To] FROM Expenditures").isNull());   // an empty optional column
+        auto* s = openExpenditures();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->txtDescription->text(), "Apples");
+        type(s->txtCheck, "2001");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+
+        data::RecordLocks::unlockAll(other());
+        expenditures::ExpenditurePosting theirs(two->state.gDatabase, two->state.identity);
+        if (c.fromList) {
+            other().execute("UPDATE Expenditures SET [Select] = ? WHERE [Index] = ?", {two->state.identity.rowMark(), row});
+            ASSERT_EQ(theirs.archiveMarked().done(), 1);
+        } else {
+            ASSERT_TRUE(theirs.archive(row).ok());
+        }
+        ASSERT_EQ(count("ExpendituresArchive"), 1);
+
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE("Save " + std::to_string(save));
+            prompt.clear();
+            s->cmdSave_Click();
+            EXPECT_TRUE(prompt.lastText().startsWith(
+                "Record has been moved to the archive as \"Apples\" (5/1/2024, $25.00) by another user.\n\n"))
+                << prompt.lastText().toStdString();
+            EXPECT_TRUE(prompt.lastText().contains("Cancel to drop it")) << prompt.lastText().toStdString();
+            EXPECT_EQ(s->mode, app::Mode::Edit);
+            EXPECT_EQ(s->txtCheck->text(), "2001");
+            EXPECT_EQ(count("Expenditures"), 0);
+            EXPECT_EQ(count("ExpendituresArchive"), 1);
+            EXPECT_EQ(show(balance(file(), "Checking")), "75.00");
+        }
+        s->cmdCancel_Click();
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(count("Expenditures"), 0);
+        EXPECT_EQ(show(balance(file(), "Checking")), "75.00");
+        s->close();
+        QTest::qWait(20);
+    }
+}
+
 TEST_F(MoneyScreens, AnAccountSaveMetByAnotherWorkstationRenamesNothing)
 {
     for (const SaveCase& c : kSaveCases) {

@@ -18,10 +18,14 @@
 #include "invoices/GridInvoice.h"
 #include "invoices/frmInvoice.h"
 #include "payments/GridPayment.h"
+#include "payments/PaymentPopup.h"
+#include "payments/frmPopupPayment.h"
 #include "program/ScreenCatalogue.h"
 #include "support/BusyFile.h"
+#include "support/MeanwhilePrompt.h"
 #include "ThreeScreens.h"
 #include "support/TestEnv.h"
+#include "ui/DisplayText.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -29,6 +33,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -37,6 +42,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 using testing_support::BusyWaiterDoubleInPlace;
 using testing_support::HeldFile;
@@ -63,7 +69,12 @@ struct Program : testing_support::ThreeScreens {
         mdi.openScreen(app::screens::GridClients);
         QCoreApplication::processEvents();
     }
-    ~Program() { mdi.screens().closeAll(); }
+    ~Program()
+    {
+        delete popup;
+        mdi.screens().closeAll();
+    }
+    QPointer<payments::frmPopupPayment> popup;   // the Main Screen's Add Payment, where a case opens it
     data::Database& db() { return *ws->state.gDatabase; }
     // What the user was told: the message boxes shown, but the questions the
     // command asks before it starts (a delete's) and the file dialog of a printout.
@@ -118,7 +129,7 @@ QString archiveTables(data::Database& db)
 {
     QStringList out;
     for (const char* table : {"Invoices", "InvoiceItems", "InvoicesArchive", "InvoiceItemsArchive", "Payments",
-                              "PaymentsArchive", "Expenditures", "ExpendituresArchive", "Clients"})
+                              "PaymentsArchive", "Expenditures", "ExpendituresArchive", "Clients", "Accounts", "Routines"})
         for (const auto& row : db.rows(QString("SELECT * FROM %1 ORDER BY 1").arg(table))) {
             QStringList cells{table};
             for (const QVariant& v : row) cells << v.toString();
@@ -184,6 +195,119 @@ Case screenArchive(const char* name, const QString& screen)
                 ASSERT_TRUE(s);
                 EXPECT_EQ(s->mode, app::Mode::Browse);
                 EXPECT_NE(s->shownIndex(), 0) << "the screen left the row it could not archive";
+            }};
+}
+
+// What a delete removes: what an archive moves, and an archived row of each
+// archive, an account its expenditures are charged to, a routine.
+void addDeletable(data::Database& db)
+{
+    using invoice_test::m;
+    addArchivable(db);
+    db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', ?)", {m("500")});
+    db.execute("UPDATE Expenditures SET Account = 'Bank'");
+    db.execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')");
+    const qint64 old = invoice_test::insertInvoice(db, "Z-1", "Client 2", m("0"), m("30"), m("0"), m("0"), m("30"));
+    db.execute("INSERT INTO InvoicesArchive SELECT * FROM Invoices WHERE [Index] = ?", {old});
+    db.execute("DELETE FROM Invoices WHERE [Index] = ?", {old});
+    db.execute("INSERT INTO PaymentsArchive ([Client Name], [Date], Payment, Balance) VALUES ('Client 2', '2023-03-02', ?, 0)",
+               {m("30")});
+    db.execute("INSERT INTO ExpendituresArchive (Category, [Date], Description, Cost, Posted) "
+               "VALUES ('Supplies', '2023-05-01', 'Toner', ?, 'NO')",
+               {m("15")});
+}
+
+// A record screen's Delete of the row it shows (every question answered Yes).
+// Once the file is free again the row is still there, shown, and a screen
+// switch says nothing of it having gone.
+Case screenDelete(const char* name, const QString& screen)
+{
+    return {name, false,
+            [screen](Program& p) {
+                addDeletable(p.db());
+                auto* s = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(screen));
+                ASSERT_TRUE(s);
+                QCoreApplication::processEvents();
+                ASSERT_NE(s->shownIndex(), 0);
+                p.seen = archiveTables(p.db());
+            },
+            [screen](Program& p) {
+                auto* s = qobject_cast<app::RecordScreen*>(p.mdi.screens().screen(screen));
+                ASSERT_TRUE(s);
+                p.ws->prompt->answers = {ui::Answer::Yes, ui::Answer::Yes};
+                s->cmdDelete_Click();
+            },
+            [screen](Program& p) {
+                EXPECT_EQ(archiveTables(p.db()), p.seen);
+                auto* s = qobject_cast<app::RecordScreen*>(p.mdi.screens().screen(screen));
+                ASSERT_TRUE(s);
+                EXPECT_EQ(s->mode, app::Mode::Browse);
+                const qint64 shown = s->shownIndex();
+                EXPECT_NE(shown, 0) << "the screen left the row it could not delete";
+                p.ws->prompt->clear();
+                p.mdi.openScreen(screen == app::screens::frmMainScreen ? app::screens::GridClients : app::screens::frmMainScreen);
+                QCoreApplication::processEvents();
+                p.mdi.openScreen(screen);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(p.ws->prompt->texts(), QStringList{}) << "a screen switch told of a row still in the file";
+                EXPECT_EQ(s->shownIndex(), shown);
+            }};
+}
+
+// A list's Delete of its ticked first row.
+Case listDelete(const char* name, const QString& screen, const QString& table)
+{
+    return {name, false,
+            [screen, table](Program& p) {
+                addDeletable(p.db());
+                auto* l = qobject_cast<grids::ListBrowser*>(p.mdi.openScreen(screen));
+                ASSERT_TRUE(l);
+                QCoreApplication::processEvents();
+                l->cmdRefGrid_Click();
+                p.clickMark(1, l);
+                ASSERT_EQ(p.ticked(table), 1);
+                p.seen = archiveTables(p.db());
+            },
+            [screen](Program& p) {
+                auto* l = qobject_cast<grids::ListBrowser*>(p.mdi.screens().screen(screen));
+                ASSERT_TRUE(l && l->cmdDelete);
+                p.ws->prompt->answers = {ui::Answer::Yes, ui::Answer::Yes};
+                QTest::mouseClick(l->cmdDelete, Qt::LeftButton);
+            },
+            [table](Program& p) {
+                EXPECT_EQ(archiveTables(p.db()), p.seen);
+                EXPECT_EQ(p.ticked(table), 1) << "a tick was dropped";
+            }};
+}
+
+// The payment pop-up's Apply, an amount typed and an invoice ticked.
+Case popupApply()
+{
+    return {"the payment pop-up's Apply", false,
+            [](Program& p) {
+                addDeletable(p.db());
+                QDialog* d = payments::makePaymentPopup(
+                    p.ws->state, {1, "Client 1", ui::dateText(QDate(2024, 5, 2)), "$0.00"}, &p.mdi);
+                p.popup = qobject_cast<payments::frmPopupPayment*>(d);
+                ASSERT_TRUE(p.popup);
+                p.popup->show();
+                QCoreApplication::processEvents();
+                p.popup->txtAmount->setFocus();
+                QTest::keyClicks(p.popup->txtAmount, "25");
+                ASSERT_GE(p.popup->gridRows(), 2);
+                p.popup->MSFlexGrid1_Click(1, 0);
+                ASSERT_NE(p.popup->tickedInvoice(), 0);
+                p.seen = archiveTables(p.db()) + "|" + QString::number(p.popup->tickedInvoice());
+            },
+            [](Program& p) { QTest::mouseClick(p.popup->cmdApply, Qt::LeftButton); },
+            [](Program& p) {
+                ASSERT_TRUE(p.popup);
+                EXPECT_TRUE(p.popup->isVisible());
+                // The window comes to the front again with the file free: nothing typed or chosen is lost.
+                p.popup->UpdateGrid();
+                EXPECT_EQ(archiveTables(p.db()) + "|" + QString::number(p.popup->tickedInvoice()), p.seen)
+                    << "the ticked invoice was dropped, or something was written";
+                EXPECT_FALSE(p.popup->txtAmount->text().isEmpty());
             }};
 }
 
@@ -257,6 +381,21 @@ TEST(BusyFile, EveryCommandTellsTheBusyFileOnceInTheUsersWordsAndDoesNothingByHa
         listArchive<payments::GridPayment>("the payments list's Archive", app::screens::GridPayment, "Payments"),
         screenArchive<invoices::frmInvoice>("the invoice screen's Archive", app::screens::frmInvoice),
         screenArchive<expenditures::frmExpenditures>("the expenditure screen's Archive", app::screens::frmExpenditures),
+        screenDelete("the Main Screen's client Delete", app::screens::frmMainScreen),
+        screenDelete("Invoices Entry's Delete", app::screens::frmInvoice),
+        screenDelete("Invoices Archive Entry's Delete", app::screens::frmInvoiceArchive),
+        screenDelete("Expenditures Entry's Delete", app::screens::frmExpenditures),
+        screenDelete("Expenditures Archive Entry's Delete", app::screens::frmExpendituresArchive),
+        screenDelete("the accounts screen's Delete", app::screens::frmAccounts),
+        screenDelete("the routine screen's Delete", app::screens::frmRoutines),
+        popupApply(),
+        listDelete("the invoices list's Delete", app::screens::GridInvoice, "Invoices"),
+        listDelete("the archived invoices list's Delete", app::screens::GridInvoiceArch, "InvoicesArchive"),
+        listDelete("the payments list's Delete", app::screens::GridPayment, "Payments"),
+        listDelete("the archived payments list's Delete", app::screens::GridPaymentArch, "PaymentsArchive"),
+        listDelete("the expenditures list's Delete", app::screens::GridExpenditures, "Expenditures"),
+        listDelete("the archived expenditures list's Delete", app::screens::GridExpendituresArch, "ExpendituresArchive"),
+        listDelete("the routines list's Delete", app::screens::GridRoutines, "Routines"),
     };
     QStandardPaths::setTestModeEnabled(true);
     for (const Case& c : cases) {
@@ -268,14 +407,28 @@ TEST(BusyFile, EveryCommandTellsTheBusyFileOnceInTheUsersWordsAndDoesNothingByHa
             c.before(p);
             p.ws->prompt->clear();
             BusyWaiterDoubleInPlace waiter;
+            // What had been shown when the wait first ended: nothing is asked after it (a question about a
+            // command the file has already refused, such as "Update Account Balance?" of a delete).
+            size_t shownAtWait = 0;
+            waiter->answer = [&](int n, int) {
+                if (n == 1) shownAtWait = p.ws->prompt->shown.size();
+                return false;
+            };
             {
                 HeldFile other(p.env.dbPath(), hold);
                 ASSERT_TRUE(other.holding());
                 c.act(p);
                 EXPECT_GE(waiter->asked, 1) << "the command never waited through the program's waiter";
+                for (size_t i = shownAtWait; i < p.ws->prompt->shown.size(); ++i)
+                    if (p.ws->prompt->shown[i].kind == "message")
+                        EXPECT_EQ(p.ws->prompt->shown[i].buttons, ui::Buttons::Ok)
+                        << "asked after the wait: " << p.ws->prompt->shown[i].text.toStdString();
                 const QStringList told = p.told();
                 EXPECT_EQ(told.size(), 1) << told.join(" | ").toStdString();
                 EXPECT_TRUE(told.size() == 1 && told[0].count(data::fileBusyText()) == 1) << told.join(" | ").toStdString();
+                // In its own words alone: no command's old failure text beside them.
+                for (const char* old : {"error has been encountered", "Unable to execute", "Cannot Complete"})
+                    EXPECT_FALSE(told.join(" | ").contains(old, Qt::CaseInsensitive)) << told.join(" | ").toStdString();
             }
             c.nothingHalf(p);
         }
@@ -317,6 +470,41 @@ TEST(BusyFile, AKeyThatWouldStartAnEditIsRefusedAndLeavesNoTextBehind)
             EXPECT_EQ(p.main->mode, app::Mode::Browse);
             other.letGo();
         }
+    }
+}
+
+// Another program takes the file whole while a record screen's delete
+// question is open: the delete meets it at its next statement, tells it once,
+// and asks nothing more ("Update Account Balance?" of a delete the file has
+// already refused), deleting nothing.
+TEST(BusyFile, ADeleteWhoseFileIsTakenWhileItsQuestionIsOpenAsksNothingMore)
+{
+    for (const QString& screen : {app::screens::frmExpenditures, app::screens::frmInvoice, app::screens::frmAccounts}) {
+        SCOPED_TRACE(screen.toStdString());
+        Program p;
+        addDeletable(p.db());
+        auto* s = qobject_cast<app::RecordScreen*>(p.mdi.openScreen(screen));
+        ASSERT_TRUE(s);
+        QCoreApplication::processEvents();
+        ASSERT_NE(s->shownIndex(), 0);
+        const QString seen = archiveTables(p.db());
+        testing_support::MeanwhilePrompt asked;
+        std::optional<HeldFile> other;
+        asked.meanwhile = [&] { other.emplace(p.env.dbPath(), HeldFile::Hold::Whole); };
+        asked.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        p.ws->state.prompt = &asked;
+        BusyWaiterDoubleInPlace waiter;
+        s->cmdDelete_Click();
+        p.ws->state.prompt = p.ws->prompt.get();
+        ASSERT_TRUE(other && other->holding());
+        other.reset();
+        // The delete's own question, then the busy file's words alone.
+        const QStringList texts = asked.texts();
+        EXPECT_TRUE(texts.size() == 2 && texts[0].startsWith("Are you sure you want to delete this record") &&
+                    texts[1] == data::fileBusyText())
+            << texts.join(" | ").toStdString();
+        EXPECT_EQ(archiveTables(p.db()), seen);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
     }
 }
 

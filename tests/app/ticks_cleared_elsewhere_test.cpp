@@ -9,6 +9,7 @@
 #include "grids/ListBrowser.h"
 #include "grids/ListEngine.h"
 #include "program/ScreenCatalogue.h"
+#include "support/MeanwhilePrompt.h"
 #include "support/ProgramWindow.h"
 
 #include <QApplication>
@@ -20,18 +21,6 @@
 #include <functional>
 
 namespace {
-
-// The answers of the script, with something done on another workstation
-// while a question is open, before it is answered.
-class AnsweringPrompt : public ui::ScriptedPrompt {
-public:
-    std::function<void()> whileAsked;
-    ui::Answer message(const ui::Message& m) override
-    {
-        if (m.buttons != ui::Buttons::Ok && whileAsked) std::exchange(whileAsked, nullptr)();
-        return ui::ScriptedPrompt::message(m);
-    }
-};
 
 struct ListCase {
     const char* screen;
@@ -75,7 +64,7 @@ TEST(TicksClearedElsewhere, AConfirmedDeleteOrArchiveOnEveryListSaysNothingWasDo
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.command + " " + c.table);
-        AnsweringPrompt asked;   // outlives the program, which may ask as it closes
+        testing_support::MeanwhilePrompt asked;   // outlives the program, which may ask as it closes
         testing_support::ProgramWindow p(c.rows);
         auto two = p.env.workstation("BETA", "2222");
         data::Database& db = *p.ws->state.gDatabase;
@@ -97,7 +86,7 @@ TEST(TicksClearedElsewhere, AConfirmedDeleteOrArchiveOnEveryListSaysNothingWasDo
         auto* button = list->findChild<QPushButton*>(c.command);
         ASSERT_NE(button, nullptr);
         asked.clear();
-        asked.whileAsked = [&] { data::RecordLocks::unlockAll(*two->state.gDatabase); };
+        asked.meanwhile = [&] { data::RecordLocks::unlockAll(*two->state.gDatabase); };
         asked.answers = {ui::Answer::Yes, ui::Answer::Yes};
         button->click();
         QCoreApplication::processEvents();

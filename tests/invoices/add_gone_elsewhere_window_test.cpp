@@ -1,9 +1,10 @@
 // An invoice being added stores its numbered row at once and holds no lock,
 // and the add stays open while the user is on another screen: another
-// workstation can delete or archive that row meanwhile. Save then keeps what
-// was typed on the screen as a new invoice, under its number where that is
-// still free and under a new one where it is not, and says which; the next
-// Save stores it.
+// workstation can delete or archive that row meanwhile. The row held none of
+// the user's work yet (no items written, nothing posted), so nothing of it
+// stands twice: Save keeps what was typed on the screen as a new invoice,
+// under its number where that is still free and under a new one where it is
+// not, and says which; the next Save stores it.
 #include "InvoiceWindowFixture.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/ItemGridKeys.h"
@@ -49,7 +50,11 @@ TEST(InvoiceAddGoneElsewhere, WhatWasTypedIsKeptAsANewInvoiceAndSavedNext)
         w.s->cmdSave_Click();
         InvoiceWindowFixture::settle();
         const std::string told = w.ws->prompt->texts().join("\n").toStdString();
-        EXPECT_EQ(told.rfind("Record has been deleted or archived by another user.", 0), 0u) << told;
+        // The archive move told apart from the delete, by the number it stands under there.
+        const std::string gone = c.archived ? "Record has been moved to the archive as number " + number.toStdString() +
+                                                  " by another user."
+                                            : std::string("Record has been deleted by another user.");
+        EXPECT_EQ(told.rfind(gone, 0), 0u) << told;
         EXPECT_NE(told.find("kept on the screen as a new invoice"), std::string::npos) << told;
         EXPECT_EQ(w.s->mode, app::Mode::Add);
         EXPECT_EQ(w.s->txtComments->toPlainText(), "kept note");

@@ -5,6 +5,7 @@
 #include "data/AmountLimit.h"
 #include "data/RecordLock.h"
 #include "invoices/frmInvoice.h"
+#include "invoices/InvoicePosting.h"
 #include "payments/PaymentPosting.h"
 #include "platform/help/Help.h"
 #include "support/FailingStatements.h"
@@ -184,7 +185,7 @@ TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndKeepsTheTy
     beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {first});
     a->cmdSave_Click();
     // Said at the first Save; what was typed stays, as a new invoice the next Save adds.
-    EXPECT_TRUE(alpha->prompt->lastText().startsWith("Record has been deleted or archived by another user."))
+    EXPECT_TRUE(alpha->prompt->lastText().startsWith("Record has been deleted by another user."))
         << alpha->prompt->lastText().toStdString();
     EXPECT_EQ(a->mode, app::Mode::Add);
     EXPECT_EQ(a->txtCity->text(), city);
@@ -192,6 +193,107 @@ TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndKeepsTheTy
     EXPECT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE City = ?", {city}).toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] IS NOT NULL").toInt(), 0);
+}
+
+// An invoice archived on another workstation (after Unlock All Records) while
+// it is edited, or while the counting run's invoice is added, stands in the
+// archive with its items and what it charged. The save says where it went, in
+// the archive's own words and its number; the typing stays for Cancel, every
+// Save says the same again, and nothing is added or posted a second time.
+TEST_F(InvoiceScreen, AnInvoiceArchivedElsewhereWhileChangedIsNeitherAddedNorPostedAgain)
+{
+    struct Case {
+        const char* name;
+        bool counted;   // the counting run's invoice being added, else an edit of 00001
+    };
+    for (const Case c : {Case{"Invoices Entry's edit", false}, Case{"the counting run's invoice", true}}) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        auto one = env.workstation("ALPHA", "1111");
+        auto two = env.workstation("BETA", "2222");
+        data::Database& file = *one->state.gDatabase;
+        addClient(file, "Acme", m("109"));
+        const qint64 earlier = insertInvoice(file, "00001", "Acme", m("100"), m("9"), m("0"), m("0"), m("109"));
+        insertItem(file, earlier, "Fax line", "9", "0");
+        const qint64 shown = c.counted ? countedInvoice(file, "00002", "Acme", "109", "30") : earlier;
+        const QString number = c.counted ? "00002" : "00001";
+        auto a = std::make_unique<frmInvoice>(one->state);
+        a->show();
+        QCoreApplication::processEvents();
+        if (c.counted) ASSERT_TRUE(a->ShowCountedInvoice(shown));
+        ASSERT_EQ(a->shownIndex(), shown);
+        QTest::keyClicks(a->txtFax, "7");
+        const app::Mode editing = a->mode;
+        ASSERT_EQ(editing, c.counted ? app::Mode::Add : app::Mode::Edit);
+        const QString typed = a->txtFax->text();
+
+        data::RecordLocks::unlockAll(*two->state.gDatabase);
+        invoices::InvoicePosting theirs(two->state.gDatabase, two->state.identity);
+        ASSERT_TRUE(theirs.archive(shown).ok());
+        const auto invoicesNow = [&] { return file.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(); };
+        const auto archiveNow = [&] {
+            return file.scalar("SELECT group_concat(i.[Invoice Number] || ':' || (SELECT count(*) FROM InvoiceItemsArchive "
+                               "WHERE [Invoice Index] = i.[Index])) FROM InvoicesArchive i").toString();
+        };
+        const QString invoicesAfter = invoicesNow(), archived = archiveNow();
+        ASSERT_EQ(archived, number + ":1");
+        const std::optional<Currency> balance = clientBalance(file, "Acme");
+
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE("Save " + std::to_string(save));
+            one->prompt->clear();
+            a->cmdSave_Click();
+            const QString told = one->prompt->texts().join("\n");
+            EXPECT_TRUE(told.startsWith("Record has been moved to the archive as number " + number + " by another user.\n\n"))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains("Cancel to drop it")) << told.toStdString();
+            EXPECT_FALSE(told.contains("new invoice")) << told.toStdString();
+            EXPECT_EQ(a->mode, editing);
+            EXPECT_EQ(a->txtFax->text(), typed);
+            EXPECT_EQ(invoicesNow(), invoicesAfter);
+            EXPECT_EQ(archiveNow(), archived);
+            EXPECT_EQ(clientBalance(file, "Acme"), balance);
+        }
+        a->cmdCancel_Click();
+        EXPECT_EQ(a->mode, app::Mode::Browse);
+        EXPECT_EQ(invoicesNow(), invoicesAfter);
+        EXPECT_EQ(archiveNow(), archived);
+        EXPECT_EQ(clientBalance(file, "Acme"), balance);
+    }
+}
+
+// An invoice deleted elsewhere while it is edited is kept as a new invoice
+// (the delete took its charge back). Saved, it starts where the client's
+// account stands then, at the end of the client's invoices: where that is not
+// the Previous Balance the screen showed, the figures it was saved with are named.
+TEST_F(InvoiceScreen, AnInvoiceKeptAsNewNamesTheBalancesItIsSavedWith)
+{
+    db.execute("UPDATE Invoices SET SubTotal = ?, [Current Balance] = ? WHERE [Index] = ?", {m("50"), m("150"), third});
+    insertItem(db, third, "C1", "50", "0");
+    db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'", {m("150")});
+    auto a = open(*alpha);
+    ASSERT_EQ(a->shownIndex(), first);
+    QTest::keyClicks(a->txtFax, "7");
+    ASSERT_EQ(a->mode, app::Mode::Edit);
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    invoices::InvoicePosting theirs(beta->state.gDatabase, beta->state.identity);
+    ASSERT_TRUE(theirs.remove(first).ok());
+    ASSERT_EQ(clientBalance(db, "Acme"), cur("50"));
+
+    alpha->prompt->clear();
+    a->cmdSave_Click();
+    ASSERT_EQ(a->mode, app::Mode::Add) << alpha->prompt->lastText().toStdString();
+    EXPECT_TRUE(alpha->prompt->lastText().contains("its Previous Balance and Current Balance are worked out afresh"))
+        << alpha->prompt->lastText().toStdString();
+    alpha->prompt->clear();
+    a->cmdSave_Click();
+    ASSERT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(alpha->prompt->texts(),
+              QStringList{"The invoice was saved with Previous Balance $50.00 (not $0.00 as shown) and Current Balance "
+                          "$150.00: a new invoice starts where the client's account stands when it is saved, and that "
+                          "has moved since the figures were shown."});
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("150"));
+    EXPECT_EQ(a->lblCurrentBalance->text(), "$150.00");
 }
 
 TEST_F(InvoiceScreen, AFailedSaveTellsItsCauseAndKeepsTheEdit)

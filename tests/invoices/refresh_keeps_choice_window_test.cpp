@@ -7,6 +7,7 @@
 
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,6 +56,17 @@ struct ChosenItemsWindow : InvoiceWindowFixture {
         for (int r = 0; r < grid()->model()->rowCount(); ++r) ids << cellShown(grid(), r, invoices::kItemIdColumn);
         return ids.join(",");
     }
+    // The Item IDs the grid draws, top to bottom: the rows its view has laid
+    // out, which a row the model holds and never announced is not among.
+    QString drawnIds()
+    {
+        QStringList ids;
+        for (int r = 0; r < grid()->verticalHeader()->count(); ++r) {
+            if (grid()->visualRect(grid()->model()->index(r, invoices::kItemIdColumn)).isEmpty()) continue;
+            ids << cellShown(grid(), r, invoices::kItemIdColumn);
+        }
+        return ids.join(",");
+    }
     // The item rows chosen whole, top to bottom.
     QString chosenIds()
     {
@@ -75,15 +87,17 @@ TEST(ChosenItems, TheTimedReReadKeepsTheRowsChosenForMinusOnBothInvoiceScreens)
         // Another workstation's saved change to the items while the user waits (none: "").
         const char* elsewhere;
         const char* chosen;   // the rows chosen after the re-read
+        const char* drawn;    // the items the grid draws after the re-read
         const char* left;     // the items "-" leaves
     };
     const Case cases[] = {
-        {"one row", {{1, {}}}, "", "A2", "A1,A3,A4"},
-        {"a block extended with Shift", {{1, {}}, {2, Qt::ShiftModifier}}, "", "A2,A3", "A1,A4"},
-        {"a block extended upwards", {{2, {}}, {0, Qt::ShiftModifier}}, "", "A1,A2,A3", "A4"},
+        {"one row", {{1, {}}}, "", "A2", "A1,A2,A3,A4", "A1,A3,A4"},
+        {"a block extended with Shift", {{1, {}}, {2, Qt::ShiftModifier}}, "", "A2,A3", "A1,A2,A3,A4", "A1,A4"},
+        {"a block extended upwards", {{2, {}}, {0, Qt::ShiftModifier}}, "", "A1,A2,A3", "A1,A2,A3,A4", "A4"},
         {"a price changed elsewhere", {{1, {}}}, "UPDATE %1 SET [Unit Price] = 7 WHERE [Item ID] = 'A3'", "A2",
-         "A1,A3,A4"},
-        {"an item added elsewhere", {{1, {}}, {2, Qt::ShiftModifier}}, "add A5", "A2,A3", "A1,A4,A5"},
+         "A1,A2,A3,A4", "A1,A3,A4"},
+        {"an item added elsewhere", {{1, {}}, {2, Qt::ShiftModifier}}, "add A5", "A2,A3", "A1,A2,A3,A4,A5", "A1,A4,A5"},
+        {"an item removed elsewhere", {{0, {}}}, "DELETE FROM %1 WHERE [Item ID] = 'A4'", "A1", "A1,A2,A3", "A2,A3"},
     };
     for (const QString& screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
         for (const Case& c : cases) {
@@ -103,6 +117,9 @@ TEST(ChosenItems, TheTimedReReadKeepsTheRowsChosenForMinusOnBothInvoiceScreens)
             ChosenItemsWindow::settle();
             EXPECT_EQ(w.s->mode, app::Mode::Browse);
             EXPECT_EQ(w.chosenIds(), c.chosen);
+            // The re-read draws the items as the file now holds them, an item
+            // added elsewhere too, without the invoice being shown again.
+            EXPECT_EQ(w.drawnIds().toStdString(), c.drawn);
             EXPECT_EQ(w.grid()->currentIndex().row(), stoodOn.row());
             EXPECT_EQ(w.grid()->currentIndex().column(), stoodOn.column());
             EXPECT_EQ(shownEditor(w.grid()), nullptr);   // the re-read opens no cell under the user

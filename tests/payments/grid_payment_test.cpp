@@ -12,6 +12,7 @@
 #include "payments/GridPayment.h"
 #include "payments/PaymentPosting.h"
 #include "platform/reports/ReportRunner.h"
+#include "support/MeanwhilePrompt.h"
 #include "support/FailingStatements.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
@@ -402,20 +403,6 @@ TEST_F(PaymentsList, GoToOnAPaymentGoneSinceTheListWasRead)
     }
 }
 
-namespace {
-
-// Answers as scripted, and lets the other workstation act while a question is up.
-struct PromptWithMeanwhile : ui::ScriptedPrompt {
-    std::function<void()> meanwhile;
-    ui::Answer message(const ui::Message& m) override
-    {
-        if (m.buttons == ui::Buttons::YesNo && meanwhile) std::exchange(meanwhile, nullptr)();
-        return ScriptedPrompt::message(m);
-    }
-};
-
-} // namespace
-
 TEST_F(PaymentsList, ArchivedListDeletesTheTickedRowsAloneAndNamesTheOnesThatWentMeanwhile)
 {
     auto beta = env.workstation("BETA", "2222");
@@ -457,7 +444,7 @@ TEST_F(PaymentsList, ArchivedListDeletesTheTickedRowsAloneAndNamesTheOnesThatWen
     EXPECT_EQ(l->gridText(rowOf(*l, a1), 0), "x");
     // While the question is up, the other workstation deletes one ticked row
     // and clears the tick of another.
-    PromptWithMeanwhile prompt;
+    testing_support::MeanwhilePrompt prompt;
     prompt.answers = {ui::Answer::Yes};
     prompt.meanwhile = [&] {
         beta->state.gDatabase->execute("DELETE FROM PaymentsArchive WHERE [Index] = ?", {a2});

@@ -262,9 +262,19 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         {"invoice being edited on another computer", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40}); },
          {}, "Record is currently locked by Computer: BETA."},
-        {"ticked invoice deleted meanwhile, declined", "5/2/2024", "25", "40",
-         [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }, {ui::Answer::No},
-         "An Invoice has not been selected from the Grid. Do you wish to continue?"},
+        // The user chose an invoice: said so, and nothing booked; never asked whether to book it onto none.
+        {"ticked invoice deleted meanwhile", "5/2/2024", "25", "40",
+         [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }, {},
+         "The invoice you chose, number 40, has been deleted or archived on another workstation. Nothing has been "
+         "applied: choose another invoice, or none, and Apply again."},
+        {"ticked invoice archived meanwhile", "5/2/2024", "25", "41",
+         [&] {
+             beta->state.gDatabase->execute("INSERT INTO InvoicesArchive SELECT * FROM Invoices WHERE [Index] = ?", {inv41});
+             beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv41});
+         },
+         {},
+         "The invoice you chose, number 41, has been deleted or archived on another workstation. Nothing has been "
+         "applied: choose another invoice, or none, and Apply again."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,6 +299,8 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         ASSERT_TRUE(ran);
         EXPECT_TRUE(stayedOpen);
         EXPECT_TRUE(ws->prompt->texts().contains(c.message)) << ws->prompt->texts().join(" / ").toStdString();
+        if (c.message.startsWith("The invoice you chose"))
+            EXPECT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join(" / ").toStdString();
         EXPECT_EQ(dump(db), before);
     }
 }

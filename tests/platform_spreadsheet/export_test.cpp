@@ -613,3 +613,16 @@ TEST_F(Export, TheListsExportStopsAtTheProgressBoxsCancel)
     }
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }
+
+TEST_F(Export, ACellCutAtWhatACellHoldsIsToldToTheUser)
+{
+    ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name], [Street]) VALUES (?, ?)",
+                                 {"Dorn", QString(40000, QChar('s'))});
+    ws->prompt->clear();
+    const xl::ExportResult r = exportList(kClientsHeaders, "Clients", kClientsQuery);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.cutCells, QStringList({"H5"}));
+    EXPECT_EQ(ws->prompt->lastTitle(), "Dictalyne");
+    EXPECT_EQ(ws->prompt->lastText(), "A spreadsheet cell holds at most 32,767 characters. The text of this cell was "
+                                      "longer and was cut there: H5.");
+}

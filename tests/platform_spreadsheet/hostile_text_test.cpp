@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/ExportGridToExcel.h"
 #include "support/ZipParts.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -36,4 +37,78 @@ TEST(WorkbookText, ControlCharactersAndNoncharactersNeverReachTheWorkbook)
     }
     // A cell keeps one line, its line breaks as commas, as a memo's are.
     EXPECT_EQ(texts, QStringList({"Name", "City", "Other", "beforeafter", "Port,land", "abcde"}));
+}
+
+namespace {
+
+// The texts of a sheet's cells as a spreadsheet program reads them: without
+// xml:space="preserve" the blanks at either end are dropped, and every "_x"
+// with four hex digits and "_" is the character it names.
+QStringList textsAsASpreadsheetProgramReads(const QString& path)
+{
+    QStringList texts;
+    QXmlStreamReader x(testing_support::zipPart(path, "xl/worksheets/sheet1.xml"));
+    static const QRegularExpression escape("_x([0-9A-Fa-f]{4})_");
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || x.name() != u"t") continue;
+        const bool preserve = x.attributes().value("xml:space") == u"preserve";
+        QString t = x.readElementText();
+        if (!preserve) t = t.trimmed();
+        QString read;
+        qsizetype from = 0;
+        for (auto m = escape.globalMatch(t); m.hasNext();) {
+            const auto found = m.next();
+            read += t.mid(from, found.capturedStart() - from) + QChar(char16_t(found.captured(1).toUShort(nullptr, 16)));
+            from = found.capturedEnd();
+        }
+        texts << read + t.mid(from);
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    return texts;
+}
+
+} // namespace
+
+// A text with a blank at one end only, or holding what a spreadsheet program
+// reads as an escaped character, comes back as it was written.
+TEST(WorkbookText, EachTextComesBackAsASpreadsheetProgramReadsIt)
+{
+    const QStringList cases = {" Suite 9",  "Suite 9 ",  "  both  ", "Suite 9",   "line_x000D_break",
+                               "_x0041_",   "_x005F_",   "a_x12_b",  "_xABCD",    "A & B <c>",
+                               QString::fromUtf8("Dörfler KG, 5 € \xF0\x9F\x98\x80 \"quoted\"")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("texts.xlsx");
+    QList<xl::SheetColumn> columns;
+    data::Row row;
+    for (const QString& text : cases) {
+        columns << xl::SheetColumn{"Text", xl::CellKind::Text};
+        row.push_back(text);
+    }
+    const xl::ExportResult r = xl::writeWorkbook(path, "Texts", columns, std::vector<data::Row>{row});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QStringList texts = textsAsASpreadsheetProgramReads(path);
+    ASSERT_EQ(texts.size(), cases.size() * 2);
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(texts[cases.size() + i].toStdString(), cases[i].toStdString());
+    EXPECT_TRUE(r.cutCells.isEmpty());
+}
+
+// A text longer than a cell holds is cut at 32,767 characters, and the cells
+// cut are named to the user.
+TEST(WorkbookText, ATextPastWhatACellHoldsIsCutAndItsCellNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.xlsx");
+    const QString full(32767, QChar('a'));
+    const QList<xl::SheetColumn> columns{{"Name", xl::CellKind::Text}, {"Comment", xl::CellKind::Text}};
+    const std::vector<data::Row> rows{{"Acme", full}, {"Bell", full + "b"}, {"Cole", "short"}, {"Dorn", full + full}};
+    const xl::ExportResult r = xl::writeWorkbook(path, "Clients", columns, rows);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.cutCells, QStringList({"B3", "B5"}));
+    const QStringList texts = textsAsASpreadsheetProgramReads(path);
+    ASSERT_EQ(texts.size(), 10);
+    for (int i : {3, 5, 9}) EXPECT_TRUE(texts[i] == full) << i << ": " << texts[i].size() << " characters";
+    EXPECT_EQ(xl::cutCellsText(r.cutCells), "A spreadsheet cell holds at most 32,767 characters. The text of these 2 cells "
+                                            "was longer and was cut there: B3, B5.");
 }

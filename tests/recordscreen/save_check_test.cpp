@@ -12,6 +12,7 @@
 #include "expenditures/frmExpenditures.h"
 #include "invoices/frmInvoice.h"
 #include "OneRowScreens.h"
+#include "support/MeanwhilePrompt.h"
 #include "support/TestEnv.h"
 
 #include <QCheckBox>
@@ -85,6 +86,11 @@ struct Path {
     std::string hiddenNamed{};   // empty: the save works it out from what is stored, and stops for nothing
     // What the column holds once the user's save wrote (none: hiddenValue).
     std::function<QVariant(data::Database&, const Path&, qint64 row)> hiddenAfter{};
+    // The row in the archive as the user knows it ("number 00001"), from the row as stored.
+    std::function<std::string(data::Database&, const Path&, qint64 row)> archivedAs{};
+    // The add stores its row at once, blank, before the user's first Save
+    // (the invoice's numbered row): archived so, it held none of the user's work.
+    bool addStoresBlankRow = false;
 };
 
 // The totals a save works out from the items it holds.
@@ -112,6 +118,11 @@ std::vector<Path> paths()
                // The totals the save works out from the items: a total moved elsewhere alone is named, and the
                // user's save writes the totals of the items it holds.
                "SubTotal", 50000, "SubTotal changed from", itemsTotal};
+        p.archivedAs = [](data::Database& db, const Path& p, qint64 row) {
+            return "number " + db.scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(p.table)),
+                                         {row}).toString().toStdString();
+        };
+        p.addStoresBlankRow = true;
         if (adds) {
             // The add stores its numbered row at once and holds no lock on it.
             p.editNoLock = [](app::RecordScreen& s) {
@@ -130,6 +141,8 @@ std::vector<Path> paths()
                {}, [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtCheck; }, {},
                "Remarks", "changed on B", "\"changed on B\"",
                "Item ID", "X-9", "Item ID changed from \"\" to \"X-9\""};
+        // Known by what it was for, when, and what it cost: it has no number the user sees.
+        p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
         p.editNoLock = [](app::RecordScreen& s) {
             auto* box = as<frmExpenditures>(s).txtDescription;
             box->setFocus();
@@ -266,7 +279,12 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
 
                 if (lock == Lock::ClearedByUnlockAll) data::RecordLocks::unlockAll(other);
                 const QString t = data::quoteName(p.table);
-                std::string named;
+                std::string named, archivedAs;
+                const auto balances = [&] {
+                    return db.scalar("SELECT (SELECT group_concat(Balance) FROM Clients) || '|' || "
+                                     "(SELECT group_concat(Balance) FROM Accounts)").toString().toStdString();
+                };
+                const std::string moneyBefore = balances();
                 QVariant theirAfter;
                 const char* theirColumn = "";
                 switch (ch.kind) {
@@ -305,6 +323,10 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                     named = "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted";
                     break;
                 case Kind::RowArchived:
+                    // The archive is searched for the row as it was read, empty optional columns and all:
+                    // an expenditure's Paid To was never filled (Null).
+                    if (QString(p.table) == "Expenditures") ASSERT_TRUE(stored("Paid To").isNull());
+                    archivedAs = p.archivedAs(db, p, row);
                     other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?")
                                       .arg(data::quoteName(p.archive), t),
                                   {row});
@@ -321,24 +343,42 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                 const std::string told = a->prompt->texts().join("\n").toStdString();
 
                 if (ch.kind == Kind::RowDeleted || ch.kind == Kind::RowArchived) {
-                    // Said at the first Save; the typing kept, as a new record where the screen adds records.
-                    EXPECT_NE(told.find("by another user."), std::string::npos) << told;
+                    // Said at the first Save, in words that tell the archive move from the delete; the typing kept.
+                    const bool archived = ch.kind == Kind::RowArchived;
+                    const std::string gone = archived ? "Record has been moved to the archive as " + archivedAs + " by another user."
+                                                      : "Record has been deleted by another user.";
+                    EXPECT_EQ(told.rfind(gone, 0), 0u) << told;
                     EXPECT_EQ(boxText((noLock ? p.myBoxNoLock : p.myBox)(*screen)), typed);
                     EXPECT_EQ(stored("Index"), QVariant());
-                    if (!p.addsRows) {
+                    const auto copies = [&] {
+                        return db.scalar(QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t, data::quoteName(typedColumn)), {mine})
+                            .toInt();
+                    };
+                    // A delete took the work and its money back: the typing may become a new record. After an
+                    // archive move the work stands there (only an add's blank row held none of it yet): the typing
+                    // waits for Cancel, every Save says so again, and nothing is added or charged a second time.
+                    const bool keptAsNew = p.addsRows && (!archived || (noLock && p.addStoresBlankRow));
+                    if (!keptAsNew) {
                         EXPECT_NE(told.find("Cancel to drop it"), std::string::npos) << told;
                         EXPECT_EQ(screen->mode, editing);
+                        a->prompt->clear();
+                        save->click();
+                        EXPECT_EQ(a->prompt->texts().join("\n").toStdString(), told);
+                        EXPECT_EQ(screen->mode, editing);
+                        EXPECT_EQ(boxText((noLock ? p.myBoxNoLock : p.myBox)(*screen)), typed);
                         screen->findChild<QPushButton*>("cmdCancel")->click();
                         EXPECT_EQ(screen->mode, app::Mode::Browse);
+                        EXPECT_EQ(copies(), 0);
+                        EXPECT_EQ(balances(), moneyBefore);
+                        if (archived)
+                            EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1").arg(data::quoteName(p.archive))).toInt(), 1);
                         continue;
                     }
                     EXPECT_EQ(screen->mode, app::Mode::Add) << told;
                     a->prompt->clear();
                     save->click();
                     EXPECT_EQ(screen->mode, app::Mode::Browse) << a->prompt->texts().join("\n").toStdString();
-                    EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(t, data::quoteName(typedColumn)), {mine})
-                                  .toInt(),
-                              1);
+                    EXPECT_EQ(copies(), 1);
                     continue;
                 }
 
@@ -680,5 +720,197 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// The script's answers to a delete: Yes to every question but the one that
+// names a change made elsewhere since the row was shown, which takes `again`.
+struct DeletePrompt : testing_support::MeanwhilePrompt {
+    ui::Answer again = ui::Answer::No;
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (m.buttons == ui::Buttons::YesNo)
+            answers.push_front(m.text.contains("since it was shown") ? again : ui::Answer::Yes);
+        return MeanwhilePrompt::message(m);
+    }
+};
+
+} // namespace
+
+// A delete: the row of "Ways work is written" for every record screen's
+// Delete. The user reads the row, presses Delete, and while the question is
+// open another workstation saves a change to it (no lock is held: the
+// question takes none). Expected: nothing deleted at the Yes; the change
+// shown and named; the user asked again, and only that Yes deletes. A
+// column the save works out from what is stored (a balance) stops nothing;
+// a row moved to the archive meanwhile is said, and stays there.
+TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Path& p : paths()) {
+        for (const Change& ch : kChanges) {
+            const bool hasItems = *p.items != 0;
+            const bool isItem = ch.kind == Kind::ItemChanged || ch.kind == Kind::ItemAdded || ch.kind == Kind::ItemDeleted;
+            if (isItem && !hasItems) continue;
+            if (ch.kind == Kind::RowArchived && !*p.archive) continue;
+            if (ch.kind == Kind::HiddenField && !*p.hiddenColumn) continue;
+            const bool asks = ch.kind != Kind::RowDeleted && ch.kind != Kind::RowArchived &&
+                              !(ch.kind == Kind::HiddenField && p.hiddenNamed.empty());
+            for (const ui::Answer again : asks ? std::vector<ui::Answer>{ui::Answer::Yes, ui::Answer::No}
+                                               : std::vector<ui::Answer>{ui::Answer::Yes}) {
+                SCOPED_TRACE(std::string("a delete × ") + p.name + " × " + ch.name +
+                             (asks ? (again == ui::Answer::Yes ? " × deleted all the same" : " × kept") : ""));
+                TwoOnOneFile file;
+                data::Database &db = file.db, &other = file.other;
+                db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
+                if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
+                db.execute(p.row);
+                const qint64 row = db.lastInsertId();
+                const QString t = data::quoteName(p.table);
+                if (hasItems)
+                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
+                                   .arg(data::quoteName(p.items)),
+                               {row});
+                const auto rows = [&](const QString& table) {
+                    return db.scalar(QString("SELECT count(*) FROM %1 WHERE [Index] = ?").arg(data::quoteName(table)), {row}).toInt();
+                };
+
+                DeletePrompt asked;
+                asked.again = again;
+                file.a->state.prompt = &asked;
+                auto screen = p.open(file.a->state);
+                screen->show();
+                QCoreApplication::processEvents();
+                ASSERT_EQ(screen->shownIndex(), row);
+                std::string named;
+                asked.meanwhile = [&] {
+                    switch (ch.kind) {
+                    case Kind::ShownField:
+                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)),
+                                      {p.shownValue, row});
+                        named = p.shownNamed;
+                        break;
+                    case Kind::HiddenField:
+                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)),
+                                      {p.hiddenValue, row});
+                        named = p.hiddenNamed;
+                        break;
+                    case Kind::ItemChanged:
+                        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)),
+                                      {row});
+                        named = "item 1's Unit Price changed from $1.00 to $2.00";
+                        break;
+                    case Kind::ItemAdded:
+                        other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
+                                              "[Tx%], [Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
+                                          .arg(data::quoteName(p.items)),
+                                      {row});
+                        named = "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
+                        break;
+                    case Kind::ItemDeleted:
+                        other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
+                        named = "item 1 (Item ID \"A\", Description \"Typing\", Unit Price $1.00, Tx% 0) was deleted";
+                        break;
+                    case Kind::RowArchived:
+                        other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.archive), t),
+                                      {row});
+                        [[fallthrough]];
+                    case Kind::RowDeleted: other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row}); break;
+                    }
+                };
+                screen->findChild<QPushButton*>("cmdDelete")->click();
+                const std::string told = asked.texts().join("\n").toStdString();
+                file.a->state.prompt = file.a->prompt.get();
+                EXPECT_EQ(screen->mode, app::Mode::Browse);
+                EXPECT_FALSE(asked.meanwhile) << "the question never came";
+
+                if (ch.kind == Kind::RowArchived) {
+                    EXPECT_NE(told.find("moved to the archive"), std::string::npos) << told;
+                    EXPECT_EQ(rows(p.archive), 1) << "the archived row was taken too";
+                    continue;
+                }
+                if (!asks) {
+                    // Nothing the user saw has changed: deleted at the first Yes, nothing more asked.
+                    EXPECT_EQ(told.find("since it was shown"), std::string::npos) << told;
+                    EXPECT_EQ(rows(p.table), 0) << told;
+                    continue;
+                }
+                // Asked again, the change named; the row as stored now on the screen behind the question.
+                EXPECT_NE(told.find("changed on another workstation since it was shown"), std::string::npos) << told;
+                EXPECT_NE(told.find(named), std::string::npos) << told;
+                if (ch.kind == Kind::ShownField) {
+                    EXPECT_NE(told.find(p.shownColumn), std::string::npos) << told;
+                    EXPECT_NE(told.find(p.shownValue.toString().toStdString()), std::string::npos) << told;
+                }
+                if (again == ui::Answer::Yes) {
+                    EXPECT_EQ(rows(p.table), 0) << told;
+                } else {
+                    EXPECT_EQ(rows(p.table), 1) << told;
+                    EXPECT_EQ(asked.lastText(), "Deletion Canceled");
+                    EXPECT_EQ(screen->shownIndex(), row);
+                    if (ch.kind == Kind::ShownField)
+                        EXPECT_EQ(db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.shownColumn), t), {row}),
+                                  p.shownValue);
+                }
+            }
+        }
+    }
+}
+
+// The items grid's "-" on a browsed invoice removes the rows the user chose
+// as the grid showed them: an item another workstation changed since it was
+// shown (before the press took the lock) is named, nothing removed, and the
+// next press, on the user's word, removes it.
+TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "Invoices Archive Entry" : "Invoices Entry");
+        const invoices::InvoiceTables tables = archive ? invoices::InvoiceTables::archive() : invoices::InvoiceTables::current();
+        const QString it = data::quoteName(tables.items);
+        TwoOnOneFile file;
+        data::Database& db = file.db;
+        db.execute(QString(kInvoice).arg(tables.invoices));
+        const qint64 row = db.lastInsertId();
+        for (const char* id : {"A", "B"})
+            db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
+                               "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)")
+                           .arg(it),
+                       {row, id});
+        const auto items = [&] {
+            return db.scalar(QString("SELECT group_concat([Item ID] || ':' || [Unit Price], ',') FROM "
+                                     "(SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
+                                 .arg(it),
+                             {row}).toString().toStdString();
+        };
+        invoices::frmInvoice screen(file.a->state, tables);
+        screen.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(screen.mode, app::Mode::Browse);
+        ASSERT_EQ(screen.items().rows().size(), 2u);
+        // Shown at $1.00; the other workstation makes it $2.00 before the grid shows it again.
+        file.other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Item ID] = 'B'").arg(it));
+        const auto press = [&] {
+            screen.MSFlexGrid1->selectionModel()->clearSelection();
+            screen.MSFlexGrid1->selectRow(1);
+            screen.cmdDeleteItem_Click();
+        };
+        file.a->prompt->clear();
+        press();
+        const std::string told = file.a->prompt->texts().join("\n").toStdString();
+        EXPECT_NE(told.find("item 2's Unit Price changed from $1.00 to $2.00"), std::string::npos) << told;
+        EXPECT_EQ(items(), "A:10000,B:20000") << "an item changed since it was shown was removed unseen";
+        ASSERT_EQ(screen.items().rows().size(), 2u);
+        EXPECT_EQ(screen.items().lines()[1].unitPrice, data::Currency::fromUnits(2));   // shown as stored now
+        // Pressed again, having been told: removed.
+        file.a->prompt->clear();
+        press();
+        EXPECT_EQ(items(), "A:10000") << file.a->prompt->texts().join("\n").toStdString();
+        screen.cmdSave_Click();
+        EXPECT_EQ(screen.mode, app::Mode::Browse) << file.a->prompt->lastText().toStdString();
+        EXPECT_EQ(items(), "A:10000");
     }
 }

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <charconv>
 #include <initializer_list>
+#include <cctype>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -97,12 +98,15 @@ bool fitsANumber(const data::Currency& amount)
 
 // A text as a cell holds it: what a workbook cannot hold left out, a memo's
 // line breaks (a vertical tab among them) as commas, so the sheet keeps one
-// line a row, and no more than a cell takes, never half a character.
-QString textOf(const QVariant& v)
+// line a row, and no more than a cell takes, never half a character;
+// `cut` is set when the text was longer.
+QString textOf(const QVariant& v, bool* cut = nullptr)
 {
     QString s = platform::filetext::clean(v.toString());
     s.replace('\n', ',');
-    if (s.size() > kMaxCellText) s.truncate(s[kMaxCellText].isLowSurrogate() ? kMaxCellText - 1 : kMaxCellText);
+    const bool tooLong = s.size() > kMaxCellText;
+    if (tooLong) s.truncate(s[kMaxCellText].isLowSurrogate() ? kMaxCellText - 1 : kMaxCellText);
+    if (cut) *cut = tooLong;
     return s;
 }
 
@@ -122,32 +126,105 @@ struct Writer {
     QTemporaryFile rows;
     QByteArray row;             // the row being written
     std::vector<double> widths;
+    QStringList cut;            // the cells whose text went past what a cell holds
 };
 
 void note(Writer& w, int col, double chars) { w.widths[col] = std::max(w.widths[col], chars); }
 
-QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
-
-// "A1", "AB12": the cell's name as the sheet gives it.
-QByteArray cellName(int row, int col)
+// A text as the workbook's XML holds it, put straight after what `out`
+// holds (a cell's text is written once, into its row, with no copy on the
+// way): UTF-8 with the markup's signs escaped. A spreadsheet program reads
+// "_x000D_" and every other "_x" with four hex digits and "_" as the
+// character it names; such a sequence typed by the user is kept as typed by
+// writing its underscore as "_x005F_".
+void appendEscaped(QByteArray& out, const QString& text)
 {
-    QByteArray letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(char('A' + (c - 1) % 26));
-    return letters + QByteArray::number(row + 1);
+    const auto hex = [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()) != 0; };
+    const QChar* const d = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '_':
+                if (i + 6 < n && d[i + 1] == u'x' && hex(d[i + 2]) && hex(d[i + 3]) && hex(d[i + 4]) && hex(d[i + 5])
+                    && d[i + 6] == u'_')
+                    out += "_x005F_";
+                else
+                    out += '_';
+                break;
+            default: out += char(c);
+            }
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && d[i + 1].isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, d[++i].unicode());
+            out += char(0xF0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3F));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            // A lone surrogate is not text: written as the replacement
+            // character, as the conversion to UTF-8 writes it.
+            const char16_t u = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
 }
 
-QByteArray openCell(int row, int col, Style style)
+QByteArray escaped(const QString& text)
 {
-    QByteArray c = "<c r=\"" + cellName(row, col) + "\"";
-    if (style != Style::Plain) c += " s=\"" + QByteArray::number(int(style)) + "\"";
-    return c;
+    QByteArray out;
+    appendEscaped(out, text);
+    return out;
+}
+
+// "A1", "AB12": the cell's name as the sheet gives it, put after what `out` holds.
+void appendCellName(QByteArray& out, int row, int col)
+{
+    char letters[8];
+    int n = 0;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
+    while (n > 0) out += letters[--n];
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, row + 1);
+    out.append(digits, written.ptr - digits);
+}
+
+QByteArray cellName(int row, int col)
+{
+    QByteArray name;
+    appendCellName(name, row, col);
+    return name;
+}
+
+// A cell's opening tag up to its type, put after what the row holds.
+void openCell(QByteArray& out, int row, int col, Style style)
+{
+    out += "<c r=\"";
+    appendCellName(out, row, col);
+    out += '"';
+    if (style != Style::Plain) {
+        out += " s=\"";
+        out += char('0' + int(style));
+        out += '"';
+    }
 }
 
 void putText(Writer& w, int row, int col, const QString& text, Style style = Style::Plain)
 {
     const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-    w.row += openCell(row, col, style) + " t=\"inlineStr\"><is><t" + (keepSpaces ? " xml:space=\"preserve\"" : "") + ">"
-             + escaped(text) + "</t></is></c>";
+    openCell(w.row, row, col, style);
+    w.row += keepSpaces ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+    appendEscaped(w.row, text);
+    w.row += "</t></is></c>";
 }
 
 // A number as the shortest text that reads back as the same double: an
@@ -159,7 +236,10 @@ void putNumber(Writer& w, int row, int col, double v, Style style = Style::Plain
     if (!std::isfinite(v)) return putText(w, row, col, QString::number(v), style);
     char digits[64];
     const auto written = std::to_chars(digits, digits + sizeof digits, v);
-    w.row += openCell(row, col, style) + "><v>" + QByteArray(digits, int(written.ptr - digits)) + "</v></c>";
+    openCell(w.row, row, col, style);
+    w.row += "><v>";
+    w.row.append(digits, written.ptr - digits);
+    w.row += "</v></c>";
 }
 
 void writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant& raw)
@@ -221,7 +301,9 @@ void writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant
     case CellKind::Text: case CellKind::Auto:
         break;
     }
-    const QString s = textOf(raw);
+    bool cut = false;
+    const QString s = textOf(raw, &cut);
+    if (cut) w.cut << QString::fromLatin1(cellName(row, col));
     if (s.isEmpty()) return;
     note(w, col, std::min<qsizetype>(s.size(), 60));
     putText(w, row, col, s);
@@ -232,7 +314,7 @@ void endRow(Writer& w)
 {
     w.row += "</row>";
     if (w.rows.write(w.row) != w.row.size()) throw reports::ReportError(reports::err::ExportFailed, w.rows.errorString());
-    w.row.clear();
+    w.row.resize(0);   // its room kept for the next row
 }
 
 // The parts of the package around the sheet, as a spreadsheet program reads them.
@@ -432,6 +514,15 @@ CellKind kindFor(data::Kind kind)
 
 bool isMoneyHeader(const QString& header) { return moneyHeaders().contains(header); }
 
+QString cutCellsText(const QStringList& cells)
+{
+    constexpr int kNamed = 20;
+    QString names = cells.mid(0, kNamed).join(", ");
+    if (cells.size() > kNamed) names += QString(" and %1 more").arg(cells.size() - kNamed);
+    return QString("A spreadsheet cell holds at most 32,767 characters. The text of %1 was longer and was cut there: %2.")
+        .arg(cells.size() == 1 ? QString("this cell") : QString("these %1 cells").arg(cells.size()), names);
+}
+
 QString sheetNameFor(const QString& name)
 {
     QString s = name.left(30);
@@ -474,7 +565,9 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
         if (!w.rows.open()) throw reports::ReportError(reports::err::ExportFailed, w.rows.errorString());
         w.row = "<row r=\"1\">";
         for (int c = 0; c < columns.size(); ++c) {
-            putText(w, 0, c, textOf(columns[c].header), Style::Header);
+            bool cut = false;
+            putText(w, 0, c, textOf(columns[c].header, &cut), Style::Header);
+            if (cut) w.cut << QString::fromLatin1(cellName(0, c));
             note(w, c, columns[c].header.size() + 1);
         }
         endRow(w);
@@ -485,7 +578,7 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
                 failure = "a worksheet holds at most 1,048,575 rows under its headers";
                 break;
             }
-            w.row = "<row r=\"" + QByteArray::number(row + 1) + "\">";
+            w.row += "<row r=\"" + QByteArray::number(row + 1) + "\">";
             for (int c = 0; c < columns.size() && c < int(values.size()); ++c) writeCell(w, row, c, columns[c], values[c]);
             endRow(w);
             if (progress && !progress(row)) {
@@ -508,6 +601,7 @@ ExportResult writeWorkbook(const QString& path, const QString& sheetName, const 
     r.ok = true;
     r.rows = row;
     r.columns = int(columns.size());
+    r.cutCells = w.cut;
     return r;
 }
 
@@ -597,6 +691,9 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     const auto tellNotOpened = [prompt, notOpened] {
         if (prompt) prompt->info(notOpened);
     };
+    // A text past what a cell holds is cut there by the spreadsheet's own
+    // limit; the user is told which cells no longer hold the whole text.
+    if (prompt && !r.cutCells.isEmpty()) prompt->info(cutCellsText(r.cutCells));
     if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path), tellNotOpened)) tellNotOpened();
     return r;
 }

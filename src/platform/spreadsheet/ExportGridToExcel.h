@@ -51,7 +51,11 @@ struct ExportResult {
     int columns = 0;     // sheet columns written
     QString error;       // what went wrong (already shown to the user)
     bool cancelled = false;   // stopped by the user: no workbook was left behind
+    QStringList cutCells;     // cells ("C5") whose text was cut at what a cell holds
 };
+
+// What the user is told of cells whose text was cut ("C5, D9").
+QString cutCellsText(const QStringList& cells);
 
 // The list screens' export. `headers` are the grid's column headers (row 0),
 // grid column c showing field c of the query; columns from `firstColumn` up
