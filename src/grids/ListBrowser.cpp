@@ -477,8 +477,12 @@ void ListBrowser::evenCommandLabels()
 void ListBrowser::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    // The list and the controls keep their designed places and the page its
-    // rows whatever the window's size; only the open report picker follows.
+    // A wider window (maximised) widens the lists by as much, so columns cut
+    // off at the designed width show, and the columns take what room is left.
+    // Their height, the page of rows and the controls under and beside them
+    // keep their designed places; back at its size the list is as designed.
+    const int wider = std::max(0, width() - kDesignedSize.width());
+    for (ListView* v : views_) v->resize(ui::tw(kListWidth) + wider, ui::tw(kListHeight));
     placeReportPicker();
 }
 

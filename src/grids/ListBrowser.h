@@ -202,8 +202,8 @@ protected:
     // than finding its row gone as if another workstation had taken it.
     void tellOpenScreens(app::Change what, int gone);
     void showEvent(QShowEvent* e) override;
-    // The lists take the room the window grows by: wider columns, and in a
-    // taller window more rows to a page; the controls under them move down.
+    // The lists take the width the window grows by (their columns show or
+    // widen); their height, page and the other controls stay as designed.
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -276,7 +276,7 @@ TEST(ClippedTexts, RecordScreenButtonsShowTheirCaptionsWhole)
 // The invoices list keeps its designed grid in a maximised window: the
 // columns past its right edge, Current Balance among them, are reached by
 // scrolling sideways, and the last one then shows whole.
-TEST(ClippedTexts, AMaximisedListKeepsItsGridAndScrollsToItsLastColumn)
+TEST(ClippedTexts, AMaximisedListWidensItsGridAndShowsItsLastColumn)
 {
     Desk d;
     d.ws->state.gDatabase->execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], "
@@ -293,10 +293,12 @@ TEST(ClippedTexts, AMaximisedListKeepsItsGridAndScrollsToItsLastColumn)
     settle();
     ASSERT_GT(list->width(), designed.width() + 100);
     QTableWidget* grid = list->MSFlexGrid1;
-    EXPECT_EQ(grid->geometry(), designed);
-    ASSERT_TRUE(list->gridShowsHBar());
-    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
-    settle();
+    // The grid widens by what the window grew; what still does not fit is scrolled to.
+    EXPECT_EQ(grid->geometry(), designed.adjusted(0, 0, list->width() - list->minimumWidth(), 0));
+    if (list->gridShowsHBar()) {
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        settle();
+    }
     const int start = grid->columnViewportPosition(balance);
     EXPECT_GE(start, 0);
     EXPECT_LE(start + grid->columnWidth(balance), grid->viewport()->width());

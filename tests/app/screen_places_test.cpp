@@ -685,11 +685,19 @@ TEST(ScreenPlaces, AListKeepsItsPlacesWhateverItsWindowsSize)
         sub->resize(sub->width() + 400, sub->height() + 300);
         settle();
         EXPECT_EQ(list->engine().pageRows(), rows);
+        // The list widens with the window; everything else keeps its place.
+        const auto inList = [](QWidget* c) {
+            for (QWidget* w = c; w; w = w->parentWidget())
+                if (w->inherits("grids::ListView")) return true;
+            return false;
+        };
         for (const auto& [c, at] : places)
-            if (c->isVisibleTo(list)) EXPECT_EQ(c->geometry(), at) << c->metaObject()->className() << " " << c->objectName().toStdString();
+            if (c->isVisibleTo(list) && !inList(c))
+                EXPECT_EQ(c->geometry(), at) << c->metaObject()->className() << " " << c->objectName().toStdString();
+        EXPECT_EQ(list->MSFlexGrid1->size(), QSize(ui::tw(11695) + 400, ui::tw(3940)));
         sub->showMaximized();
         settle();
-        EXPECT_EQ(list->MSFlexGrid1->size(), QSize(ui::tw(11695), ui::tw(3940)));
+        EXPECT_EQ(list->MSFlexGrid1->size(), QSize(ui::tw(11695) + list->width() - ui::tw(11685), ui::tw(3940)));
         EXPECT_EQ(list->engine().pageRows(), rows);
         d.mdi.screens().close(name);
         settle();

@@ -1,7 +1,8 @@
 // A list screen given more room than its design, as a maximised window on a
-// large screen gives it: the list keeps its designed grid, columns and page of
-// fourteen rows, and the controls under it stay where they are; the last
-// record is still reached by scrolling.
+// large screen gives it: the grid widens with the window so the columns cut
+// off at the designed width show, while its height, its page of fourteen rows
+// and the controls under it stay where they are; the last record is still
+// reached by scrolling, and put back to its size the list is as designed.
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
 #include "grids/ListBrowser.h"
@@ -83,9 +84,25 @@ int wholeRows(const QTableWidget* grid)
 
 } // namespace
 
-TEST(ListRoom, AMaximisedListKeepsItsDesignedGridAndPage)
+// The columns that lie wholly in the grid's view, beside the list's own bar.
+static QStringList wholeColumns(const QTableWidget* grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
+        const QRect cell = grid->visualRect(grid->model()->index(1, c));
+        if (cell.left() >= 0 && cell.right() < grid->viewport()->width())
+            out << grid->horizontalHeaderItem(c)->text();
+    }
+    return out;
+}
+
+TEST(ListRoom, AMaximisedListWidensItsGridAndKeepsItsPage)
 {
     const auto program = programWithTheRows();
+    // The room of a 1920 x 1080 screen.
+    program->mdi->resize(1920, 1040);
+    settle();
 
     for (const QString& screen : {app::screens::GridPayment, app::screens::GridInvoice}) {
         SCOPED_TRACE(screen.toStdString());
@@ -96,22 +113,36 @@ TEST(ListRoom, AMaximisedListKeepsItsDesignedGridAndPage)
         QTableWidget* grid = list->MSFlexGrid1;
         const int name = columnOf(grid, "Client Name");
         ASSERT_GE(name, 0);
-        const QSize designedSize = sub->size();
+        const int designedWidth = list->width();
         const QRect designedGrid = grid->geometry();
         const int designedNameWidth = grid->columnWidth(name);
         const int designedRowHeight = grid->rowHeight(1);
         const int designedRows = wholeRows(grid);
+        const bool designedHBar = grid->horizontalScrollBar()->isVisible();
         const QRect designedClose = list->cmdClose->geometry();
+        const QRect designedBar = list->VScroll1->geometry();
+        const QRect designedSort = list->findChild<QWidget*>("fraColumnSort")->geometry();
         EXPECT_GE(designedRows, 14);
 
-        // The room a maximised window has on a 1920 x 1080 screen.
-        sub->resize(1900, 960);
+        sub->showMaximized();
         settle();
-        EXPECT_EQ(grid->geometry(), designedGrid);
-        EXPECT_EQ(grid->columnWidth(name), designedNameWidth);
-        EXPECT_EQ(wholeRows(grid), designedRows);
+        const int wider = list->width() - designedWidth;
+        ASSERT_GT(wider, 900) << "the window did not grow";
+        // The grid follows the window's width from its designed place.
+        EXPECT_EQ(grid->geometry(), designedGrid.adjusted(0, 0, wider, 0));
+        EXPECT_EQ(list->VScroll1->geometry(), designedBar.translated(wider, 0));
+        // Every column shows whole, the last ones too, with no bar to scroll to them.
+        EXPECT_TRUE(wholeColumns(grid).contains("Client Name"));
+        if (screen == app::screens::GridInvoice) EXPECT_TRUE(wholeColumns(grid).contains("Current Balance"));
+        if (screen == app::screens::GridPayment) EXPECT_TRUE(wholeColumns(grid).contains("Balance"));
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        EXPECT_GE(grid->columnWidth(name), designedNameWidth);
+        // The page, its rows and the controls under the list stay as designed;
+        // the row the grid's own bar took at the designed width shows a record.
+        EXPECT_EQ(wholeRows(grid), designedRows + (designedHBar ? 1 : 0));
         EXPECT_EQ(grid->rowHeight(1), designedRowHeight);
         EXPECT_EQ(list->cmdClose->geometry(), designedClose);
+        EXPECT_EQ(list->findChild<QWidget*>("fraColumnSort")->geometry(), designedSort);
         // Scrolling to the end shows the last record.
         list->VScroll1->setValue(list->VScroll1->maximum());
         settle();
@@ -122,9 +153,12 @@ TEST(ListRoom, AMaximisedListKeepsItsDesignedGridAndPage)
                 lastShown = true;
         EXPECT_TRUE(lastShown);
 
-        sub->resize(designedSize);
+        // Put back to its size, the list is as designed.
+        sub->showNormal();
         settle();
+        EXPECT_EQ(list->width(), designedWidth);
         EXPECT_EQ(grid->geometry(), designedGrid);
+        EXPECT_EQ(grid->columnWidth(name), designedNameWidth);
         list->close();
         settle();
     }
