@@ -228,6 +228,9 @@ void InvoicePosting::bookedPaymentsFollowRemoved(const std::vector<RemovedPaymen
 
 void InvoicePosting::moveBookedRowsAfter(const QString& starts, const QString& json)
 {
+    // Only booked rows move: a file with none (most files, and every bulk
+    // delete's big case) is spared the running sum over every start.
+    if (!db_->scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoteName(paymentBookingsTable()))).toBool()) return;
     const QString pay = quoteName(tables_.payments);
     // Each booked row of a moved client takes the sum of the moves that start
     // below its Index: a running sum along the client's rows by Index, the
