@@ -1250,6 +1250,8 @@ Currency InvoicePosting::totalsFollowItems(qint64 invoiceIndex, const std::vecto
         moves.add(name, invoiceIndex, amount);
         moves.follow(invoiceIndex);
         moves.apply();
+        // The payments booked after it held the totals it had: they follow too, as after any change of its items.
+        bookedPaymentsFollow({{name, invoiceIndex, amount}});
         postToClient(name, amount);
     }
     return amount;
