@@ -23,7 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using testing_support::TestEnv;
+using testing_support::TwoOnOneFile;
 
 namespace {
 
@@ -113,24 +113,17 @@ TEST(ClearedLock, ASaveKeepsWhatWasTypedOnEveryRecordScreen)
     for (const Screen& c : screens()) {
         for (const Situation& sit : kSituations) {
             SCOPED_TRACE(std::string(c.name) + ": " + sit.name);
-            TestEnv env;
-            auto a = env.workstation("ALPHA", "1111");
-            auto b = env.workstation("BETA", "2222");
-            data::Database& db = *a->state.gDatabase;
-            db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
-            db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-            if (QString(c.table) == "Clients" || QString(c.table) == "Accounts") db.execute("DELETE FROM " + QString(c.table));
-            db.execute(c.row);
-            const qint64 row = db.lastInsertId();
+            TwoOnOneFile file;
+            auto &a = file.a, &b = file.b;
+            data::Database& db = file.db;
+            const qint64 row = seedOneRow(db, c.table, c.row);
             const auto stored = [&](const char* column) {
                 return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(c.table)),
                                  {row});
             };
             const QString myBefore = stored(c.myColumn).toString();
 
-            auto screen = c.open(a->state);
-            screen->show();
-            QCoreApplication::processEvents();
+            auto screen = openShown(c.open, a->state);
             c.myEdit(*screen);
             ASSERT_EQ(screen->mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
             const std::string typed = boxText(c.myBox(*screen));

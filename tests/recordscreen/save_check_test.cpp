@@ -10,6 +10,7 @@
 #include "clients/frmMainScreen.h"
 #include "data/RecordLock.h"
 #include "expenditures/frmExpenditures.h"
+#include "invoices/InvoiceFixture.h"
 #include "invoices/frmInvoice.h"
 #include "OneRowScreens.h"
 #include "support/MeanwhilePrompt.h"
@@ -26,23 +27,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using testing_support::TestEnv;
+using testing_support::TwoOnOneFile;
 
 namespace {
 
 using namespace one_row;
 
 enum class Lock { HeldThroughout, ClearedByUnlockAll, NeverTaken };
-
-// Two workstations on one new file that holds the client Acme.
-struct TwoOnOneFile {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
-    std::unique_ptr<TestEnv::Workstation> b = env.workstation("BETA", "2222");
-    data::Database& db = *a->state.gDatabase;
-    data::Database& other = *b->state.gDatabase;
-    TwoOnOneFile() { db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)"); }
-};
 
 // A change another workstation saves to the row (or its items) while the user types.
 enum class Kind { ShownField, HiddenField, ItemChanged, ItemAdded, ItemDeleted, RowDeleted, RowArchived };
@@ -204,6 +195,50 @@ std::vector<Path> paths()
     return all;
 }
 
+// The path's one row on a new file, with its item A "Typing" at $1.00
+// where it has items. Returns its Index.
+qint64 seedRow(data::Database& db, const Path& p)
+{
+    const qint64 row = seedOneRow(db, p.table, p.row);
+    if (*p.items) addItem(db, p.items, row, "A", "Typing", 10000);
+    return row;
+}
+
+// The other workstation saves a change of `kind` to the path's row `row`
+// (or its items). Returns how the save check names it (none: the save works
+// it out from what is stored, or the row is gone). `withTotals`: an item
+// changed there is saved with the totals worked out from it.
+std::string saveElsewhere(data::Database& other, const Path& p, Kind kind, qint64 row, bool withTotals)
+{
+    const QString t = data::quoteName(p.table), items = data::quoteName(p.items);
+    switch (kind) {
+    case Kind::ShownField:
+        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)), {p.shownValue, row});
+        return p.shownNamed;
+    case Kind::HiddenField:
+        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)), {p.hiddenValue, row});
+        return p.hiddenNamed;
+    case Kind::ItemChanged:
+        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000%2 WHERE [Invoice Index] = ?")
+                          .arg(items, withTotals ? ", [Total Cost] = 20000" : ""),
+                      {row});
+        if (withTotals)
+            other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000 WHERE [Index] = ?").arg(t), {row});
+        return "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
+    case Kind::ItemAdded:
+        addItem(other, p.items, row, "B", "Proofing", 5000);
+        return "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
+    case Kind::ItemDeleted:
+        other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(items), {row});
+        return "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
+    case Kind::RowArchived:
+        other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.archive), t), {row});
+        [[fallthrough]];
+    case Kind::RowDeleted: other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row}); break;
+    }
+    return {};
+}
+
 const char* lockName(Lock l)
 {
     switch (l) {
@@ -233,23 +268,13 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                 if (lock == Lock::NeverTaken && isItem) continue;
                 SCOPED_TRACE(std::string(p.name) + " × " + ch.name + " × " + lockName(lock));
                 TwoOnOneFile file;
-                auto &a = file.a, &b = file.b;
+                auto& a = file.a;
                 data::Database &db = file.db, &other = file.other;
-                db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-                if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
-                db.execute(p.row);
-                const qint64 first = db.lastInsertId();
-                if (hasItems) {
-                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
-                                   .arg(data::quoteName(p.items)),
-                               {first});
+                const qint64 first = seedRow(db, p);
+                if (hasItems)
                     db.execute(QString("UPDATE %1 SET SubTotal = 10000, [Current Balance] = 10000").arg(data::quoteName(p.table)));
-                }
 
-                auto screen = p.open(a->state);
-                screen->show();
-                QCoreApplication::processEvents();
+                auto screen = openShown(p.open, a->state);
                 const bool noLock = lock == Lock::NeverTaken;
                 (noLock ? p.editNoLock : p.edit)(*screen);
                 ASSERT_TRUE(screen->mode != app::Mode::Browse) << a->prompt->lastText().toStdString();
@@ -262,12 +287,8 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                     return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(p.table)),
                                      {row});
                 };
-                const auto items = [&] {
-                    return db.scalar(QString("SELECT group_concat([Item ID] || ':' || [Unit Price], ',') FROM "
-                                             "(SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
-                                         .arg(data::quoteName(p.items)),
-                                     {row}).toString().toStdString();
-                };
+                // An add's blank item row, which its save drops, is none of the items compared.
+                const auto items = [&] { return itemsOf(db, p.items, row, false); };
                 const std::string itemsBefore = hasItems ? items() : "";
                 // The column typed into under a lookup is the lookup's own (the name, the description).
                 const char* typedColumn = noLock ? (QString(p.table) == "Clients"   ? "Client Name"
@@ -285,56 +306,24 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                                      "(SELECT group_concat(Balance) FROM Accounts)").toString().toStdString();
                 };
                 const std::string moneyBefore = balances();
+                // Named by its box where the screen shows it afresh, else by the check: either way its
+                // name and what it holds now.
                 QVariant theirAfter;
                 const char* theirColumn = "";
-                switch (ch.kind) {
-                case Kind::ShownField:
-                    other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)),
-                                  {p.shownValue, row});
-                    // Named by its box where the screen shows it afresh, else by the check: either way its
-                    // name and what it holds now.
-                    named = p.shownNamed;
+                if (ch.kind == Kind::ShownField) {
                     theirColumn = p.shownColumn;
                     theirAfter = p.shownValue;
-                    break;
-                case Kind::HiddenField:
-                    other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)),
-                                  {p.hiddenValue, row});
-                    named = p.hiddenNamed;
+                } else if (ch.kind == Kind::HiddenField) {
                     theirColumn = p.hiddenColumn;
                     theirAfter = p.hiddenValue;
-                    break;
-                case Kind::ItemChanged:
-                    other.execute(QString("UPDATE %1 SET [Unit Price] = 20000, [Total Cost] = 20000 WHERE [Invoice Index] = ?")
-                                      .arg(data::quoteName(p.items)),
-                                  {row});
-                    other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000 WHERE [Index] = ?").arg(t), {row});
-                    named = "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
-                    break;
-                case Kind::ItemAdded:
-                    other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                          "[Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
-                                      .arg(data::quoteName(p.items)),
-                                  {row});
-                    named = "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
-                    break;
-                case Kind::ItemDeleted:
-                    other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
-                    named = "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
-                    break;
-                case Kind::RowArchived:
+                } else if (ch.kind == Kind::RowArchived) {
                     // The archive is searched for the row as it was read, empty optional columns and all:
                     // an expenditure's Paid To was never filled (Null).
                     if (QString(p.table) == "Expenditures") ASSERT_TRUE(stored("Paid To").isNull());
                     archivedAs = p.archivedAs(db, p, row);
-                    other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?")
-                                      .arg(data::quoteName(p.archive), t),
-                                  {row});
-                    [[fallthrough]];
-                case Kind::RowDeleted:
-                    other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row});
-                    break;
                 }
+                // An item changed there is saved with the totals worked out from it.
+                named = saveElsewhere(other, p, ch.kind, row, true);
                 const std::string theirItems = hasItems ? items() : "";
 
                 a->prompt->clear();
@@ -441,16 +430,13 @@ TEST(SaveCheck, ATickedBoxIsNamedByItsOwnCaption)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestEnv env;
-        auto a = env.workstation("ALPHA", "1111");
-        auto b = env.workstation("BETA", "2222");
-        data::Database& db = *a->state.gDatabase;
+        TwoOnOneFile file;
+        auto &a = file.a, &b = file.b;
+        data::Database& db = file.db;
         db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 999970000)");
         db.execute(c.row);
         const qint64 row = db.lastInsertId();
-        auto screen = c.open(a->state);
-        screen->show();
-        QCoreApplication::processEvents();
+        auto screen = openShown(c.open, a->state);
         c.edit(*screen);
         ASSERT_EQ(screen->mode, app::Mode::Edit);
         data::RecordLocks::unlockAll(*b->state.gDatabase);
@@ -476,22 +462,12 @@ TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
         for (const bool remove : {false, true}) {
             SCOPED_TRACE(std::string(cleared ? "lock cleared by Unlock All Records" : "lock held throughout") +
                          (remove ? ", \"-\"" : ", \"+\""));
-            TestEnv env;
-            auto a = env.workstation("ALPHA", "1111");
-            auto b = env.workstation("BETA", "2222");
-            data::Database& db = *a->state.gDatabase;
-            db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
-            db.execute(inv.constData());
-            const qint64 row = db.lastInsertId();
-            for (const char* id : {"A", "B"})
-                db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                           "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)",
-                           {row, id});
-            const auto items = [&] {
-                return db.scalar("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), ',') FROM "
-                                 "(SELECT * FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index])",
-                                 {row}).toString().toStdString();
-            };
+            TwoOnOneFile file;
+            auto &a = file.a, &b = file.b;
+            data::Database& db = file.db;
+            const qint64 row = seedOneRow(db, "Invoices", inv.constData());
+            for (const char* id : {"A", "B"}) addItem(db, "InvoiceItems", row, id, "Typing", 10000);
+            const auto items = [&] { return itemsOf(db, "InvoiceItems", row); };
             invoices::frmInvoice screen(a->state);
             screen.show();
             QCoreApplication::processEvents();
@@ -592,28 +568,17 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                     TwoOnOneFile file;
                     auto &a = file.a, &b = file.b;
                     data::Database &db = file.db, &other = file.other;
-                    db.execute(archive ? invArch.constData() : inv.constData());
-                    const qint64 row = db.lastInsertId();
+                    const qint64 row = seedOneRow(db, tables.invoices, archive ? invArch.constData() : inv.constData());
                     // Item B ("Letter two") only where the user's edit removes it.
                     const bool removes = c.kind == Elsewhere::SavedOnItsScreen;
-                    std::vector<const char*> seeded{"'A', 'Typing', 10000, 0, 10000"};
-                    if (removes) seeded.push_back("'B', 'Letter two', 20000, 0, 20000");
-                    for (const char* item : seeded)
-                        db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
-                                           "[Tx%], [Total Cost]) VALUES (?, %2)")
-                                       .arg(it, item),
-                                   {row});
+                    addItem(db, tables.items, row, "A", "Typing", 10000);
+                    if (removes) addItem(db, tables.items, row, "B", "Letter two", 20000);
                     const qint64 began = removes ? 30000 : 10000;
                     const std::string found = removes ? "A:10000,B:20000" : "A:10000";
                     // Posted: the client's Balance holds the invoice's Current Balance.
                     db.execute(QString("UPDATE %1 SET SubTotal = ?, [Current Balance] = ?").arg(t), {began, began});
                     if (!archive) db.execute("UPDATE Clients SET Balance = ?", {began});
-                    const auto items = [&] {
-                        return db.scalar(QString("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), "
-                                                 "',') FROM (SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
-                                             .arg(it),
-                                         {row}).toString().toStdString();
-                    };
+                    const auto items = [&] { return itemsOf(db, tables.items, row); };
                     const auto copies = [&] { return db.scalar("SELECT count(*) FROM InvoiceItemsTemp").toInt(); };
                     const auto stored = [&](const QString& sql) { return db.scalar(sql).toLongLong(); };
 
@@ -646,10 +611,7 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                         other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Item ID] = 'A'").arg(it));
                         break;
                     case Elsewhere::ItemAdded:
-                        other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
-                                              "[Tx%], [Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
-                                          .arg(it),
-                                      {row});
+                        addItem(other, tables.items, row, "B", "Proofing", 5000);
                         break;
                     case Elsewhere::ItemDeleted:
                         other.execute(QString("DELETE FROM %1 WHERE [Item ID] = 'A'").arg(it));
@@ -662,15 +624,7 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                     case Elsewhere::SavedOnItsScreen: {
                         // The other workstation shows the invoice as the edit wrote it, types into
                         // Comments and saves: its totals, and the client's balance, worked out from those items.
-                        invoices::frmInvoice theirs(b->state, tables);
-                        theirs.show();
-                        QCoreApplication::processEvents();
-                        theirs.txtComments->setFocus();
-                        theirs.txtComments->moveCursor(QTextCursor::End);
-                        QTest::keyClicks(theirs.txtComments, " X");
-                        ASSERT_EQ(theirs.mode, app::Mode::Edit) << b->prompt->lastText().toStdString();
-                        theirs.cmdSave_Click();
-                        ASSERT_EQ(theirs.mode, app::Mode::Browse) << b->prompt->lastText().toStdString();
+                        ASSERT_NO_FATAL_FAILURE(invoice_test::saveCommentOnItsScreen(*b, tables));
                         ASSERT_EQ(stored("SELECT SubTotal FROM " + t), 10000);
                         break;
                     }
@@ -764,16 +718,8 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                              (asks ? (again == ui::Answer::Yes ? " × deleted all the same" : " × kept") : ""));
                 TwoOnOneFile file;
                 data::Database &db = file.db, &other = file.other;
-                db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-                if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
-                db.execute(p.row);
-                const qint64 row = db.lastInsertId();
+                const qint64 row = seedRow(db, p);
                 const QString t = data::quoteName(p.table);
-                if (hasItems)
-                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
-                                   .arg(data::quoteName(p.items)),
-                               {row});
                 const auto rows = [&](const QString& table) {
                     return db.scalar(QString("SELECT count(*) FROM %1 WHERE [Index] = ?").arg(data::quoteName(table)), {row}).toInt();
                 };
@@ -781,46 +727,11 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                 DeletePrompt asked;
                 asked.again = again;
                 file.a->state.prompt = &asked;
-                auto screen = p.open(file.a->state);
-                screen->show();
-                QCoreApplication::processEvents();
+                auto screen = openShown(p.open, file.a->state);
                 ASSERT_EQ(screen->shownIndex(), row);
                 std::string named;
-                asked.meanwhile = [&] {
-                    switch (ch.kind) {
-                    case Kind::ShownField:
-                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)),
-                                      {p.shownValue, row});
-                        named = p.shownNamed;
-                        break;
-                    case Kind::HiddenField:
-                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)),
-                                      {p.hiddenValue, row});
-                        named = p.hiddenNamed;
-                        break;
-                    case Kind::ItemChanged:
-                        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)),
-                                      {row});
-                        named = "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
-                        break;
-                    case Kind::ItemAdded:
-                        other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
-                                              "[Tx%], [Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
-                                          .arg(data::quoteName(p.items)),
-                                      {row});
-                        named = "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
-                        break;
-                    case Kind::ItemDeleted:
-                        other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
-                        named = "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
-                        break;
-                    case Kind::RowArchived:
-                        other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.archive), t),
-                                      {row});
-                        [[fallthrough]];
-                    case Kind::RowDeleted: other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row}); break;
-                    }
-                };
+                // An item changed there alone: its totals stay as they were.
+                asked.meanwhile = [&] { named = saveElsewhere(other, p, ch.kind, row, false); };
                 screen->findChild<QPushButton*>("cmdDelete")->click();
                 const std::string told = asked.texts().join("\n").toStdString();
                 file.a->state.prompt = file.a->prompt.get();
@@ -873,19 +784,9 @@ TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
         const QString it = data::quoteName(tables.items);
         TwoOnOneFile file;
         data::Database& db = file.db;
-        db.execute(QString(kInvoice).arg(tables.invoices));
-        const qint64 row = db.lastInsertId();
-        for (const char* id : {"A", "B"})
-            db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                               "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)")
-                           .arg(it),
-                       {row, id});
-        const auto items = [&] {
-            return db.scalar(QString("SELECT group_concat([Item ID] || ':' || [Unit Price], ',') FROM "
-                                     "(SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
-                                 .arg(it),
-                             {row}).toString().toStdString();
-        };
+        const qint64 row = seedOneRow(db, tables.invoices, QString(kInvoice).arg(tables.invoices));
+        for (const char* id : {"A", "B"}) addItem(db, tables.items, row, id, "Typing", 10000);
+        const auto items = [&] { return itemsOf(db, tables.items, row, false); };
         invoices::frmInvoice screen(file.a->state, tables);
         screen.show();
         QCoreApplication::processEvents();
@@ -961,18 +862,14 @@ TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
             TwoOnOneFile file;
             auto &a = file.a;
             data::Database &db = file.db, &other = file.other;
-            if (QString(c.table) != "Invoices") db.execute("DELETE FROM " + QString(c.table));
-            db.execute(c.row);
-            const qint64 row = db.lastInsertId();
+            const qint64 row = seedOneRow(db, c.table, c.row);
             db.execute(c.shownSql);
             const auto stored = [&] {
                 return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(c.column), data::quoteName(c.table)),
                                  {row}).toLongLong();
             };
             const qint64 before = stored();
-            auto screen = c.open(a->state);
-            screen->show();
-            QCoreApplication::processEvents();
+            auto screen = openShown(c.open, a->state);
             QLineEdit* box = c.box(*screen);
             retype(box, c.typed);
             ASSERT_EQ(screen->mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
