@@ -7,16 +7,19 @@
 #include "data/Catalogue.h"
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QVariant>
 #include <functional>
 #include <QCoreApplication>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace one_row {
 
@@ -69,6 +72,35 @@ inline const char* const kAccount =
     "VALUES ('Bank', 'Checking', 0, 'First Bank', '2 High St', 'Derby')";
 inline const char* const kRoutine =
     "INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')";
+
+// The invoice's and the expenditure's row written for each of their tables.
+inline const QByteArray kInvoiceRow = QString(kInvoice).arg("Invoices").toUtf8();
+inline const QByteArray kArchivedInvoiceRow = QString(kInvoice).arg("InvoicesArchive").toUtf8();
+inline const QByteArray kExpenditureRow = QString(kExpenditure).arg("Expenditures").toUtf8();
+inline const QByteArray kArchivedExpenditureRow = QString(kExpenditure).arg("ExpendituresArchive").toUtf8();
+
+// A record screen on its one row, and two workstations' typing there: the
+// user's (`myEdit`, into `myBox`, which the save stores in `myColumn` as
+// `myStored`), and a field of the row the screen shows that the other saves
+// meanwhile (`theirColumn` ← `theirValue`, shown in `theirBox` as `theirShown`).
+struct OneRowScreen {
+    const char* name;
+    Open open;
+    const char* table;
+    const char* row;   // INSERT of the one row shown
+    std::function<QWidget*(app::RecordScreen&)> myBox;
+    std::function<void(app::RecordScreen&)> myEdit;
+    const char* myColumn;
+    QString myStored;
+    const char* theirColumn;
+    QVariant theirValue;
+    std::function<QWidget*(app::RecordScreen&)> theirBox;
+    std::string theirShown;
+};
+
+// Every record screen so: the Main Screen's client tab, both invoice
+// screens, both expenditure screens, accounts and routines (OneRowScreens.cpp).
+std::vector<OneRowScreen> everyRecordScreen();
 
 // The screen opened on the workstation and shown, its row read.
 inline std::unique_ptr<app::RecordScreen> openShown(const Open& open, app::AppState& st)

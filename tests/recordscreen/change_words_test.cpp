@@ -42,7 +42,6 @@ void retypeText(QWidget* box, const QString& text)
 TEST(ChangeWords, KeepYourChangeQuotesBothValues)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
     struct Case {
         const char* name;
         Open open;
@@ -68,7 +67,7 @@ TEST(ChangeWords, KeepYourChangeQuotesBothValues)
          "the stored value.",
          3000},
         {"the invoice's Comments", opener<invoices::frmInvoice>(invoices::InvoiceTables::current()), "Invoices",
-         inv.constData(), "Comment", "from beta",
+         kInvoiceRow.constData(), "Comment", "from beta",
          [](app::RecordScreen& s) -> QWidget* { return as<invoices::frmInvoice>(s).txtComments; }, "mine",
          "Another workstation has changed Comments since this record was shown.\n\nThere: \"from beta\"\nYours: "
          "\"m\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.",

@@ -52,26 +52,18 @@ const Change kChanges[] = {
     {Kind::RowArchived, "the row archived"},
 };
 
-struct Path {
-    const char* name;
-    Open open;
-    const char* table;
-    const char* row;          // INSERT of the one row shown
+// A record screen's row (what the user types, and the field shown there
+// that the other workstation saves meanwhile: `theirColumn`), with what the
+// check of its save knows besides.
+struct Path : OneRowScreen {
     const char* items = "";   // its item table, where it has items
     const char* archive = ""; // where its archive move puts a row, where it has one
     bool addsRows = true;
-    // The user's typing: under the lock, and (where the state exists) with no lock.
-    std::function<void(app::RecordScreen&)> edit;
-    std::function<void(app::RecordScreen&)> editNoLock;
-    const char* myColumn;
-    QString myStored;            // what the edit's save stores in myColumn
-    QString myStoredNoLock;      // the same for editNoLock
-    std::function<QWidget*(app::RecordScreen&)> myBox;
-    std::function<QWidget*(app::RecordScreen&)> myBoxNoLock;
-    // A field the screen shows, and one it does not (a total or a balance).
-    const char* shownColumn;
-    QVariant shownValue;
-    std::string shownNamed;
+    // The user's typing with no lock taken (a lookup, an add), where the state exists.
+    std::function<void(app::RecordScreen&)> editNoLock{};
+    QString myStoredNoLock{};    // what its save stores
+    std::function<QWidget*(app::RecordScreen&)> myBoxNoLock{};
+    // A field it does not show (a total or a balance).
     const char* hiddenColumn = "";
     QVariant hiddenValue{};
     std::string hiddenNamed{};   // empty: the save works it out from what is stored, and stops for nothing
@@ -82,6 +74,9 @@ struct Path {
     // The add stores its row at once, blank, before the user's first Save
     // (the invoice's numbered row): archived so, it held none of the user's work.
     bool addStoresBlankRow = false;
+
+    // How the check names the other's change of the field shown: by what it holds now.
+    std::string shownNamed() const { return "\"" + theirValue.toString().toStdString() + "\""; }
 };
 
 // The totals a save works out from the items it holds.
@@ -96,103 +91,91 @@ std::vector<Path> paths()
     using clients::frmMainScreen;
     using expenditures::frmExpenditures;
     using invoices::frmInvoice;
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
-                            invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8(),
-                            exp = QString(kExpenditure).arg("Expenditures").toUtf8(),
-                            expArch = QString(kExpenditure).arg("ExpendituresArchive").toUtf8();
-    const auto invoice = [](const char* name, Open open, const char* table, const char* row, const char* items,
-                            const char* archive, bool adds) {
-        Path p{name, open, table, row, items, archive, adds,
-               [](app::RecordScreen& s) { retype(as<frmInvoice>(s).txtCity, "Leeds"); }, {}, "City", "Leeds", {},
-               [](app::RecordScreen& s) { return as<frmInvoice>(s).txtCity; }, {},
-               "Fax", "555 0777", "\"555 0777\"",
-               // The totals the save works out from the items: a total moved elsewhere alone is named, and the
-               // user's save writes the totals of the items it holds.
-               "SubTotal", 50000, "SubTotal changed from", itemsTotal};
-        p.archivedAs = [](data::Database& db, const Path& p, qint64 row) {
-            return "number " + db.scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(p.table)),
-                                         {row}).toString().toStdString();
-        };
-        p.addStoresBlankRow = true;
-        if (adds) {
-            // The add stores its numbered row at once and holds no lock on it.
-            p.editNoLock = [](app::RecordScreen& s) {
-                as<frmInvoice>(s).cmdAdd_Click();
-                retype(as<frmInvoice>(s).txtCity, "York");
-            };
-            p.myStoredNoLock = "York";
-            p.myBoxNoLock = p.myBox;
-        }
-        return p;
-    };
-    const auto expenditure = [](const char* name, Open open, const char* table, const char* row, const char* archive,
-                                bool adds) {
-        Path p{name, open, table, row, "", archive, adds,
-               [](app::RecordScreen& s) { retype(as<frmExpenditures>(s).txtCheck, "2001"); }, {}, "Check No", "2001",
-               {}, [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtCheck; }, {},
-               "Remarks", "changed on B", "\"changed on B\"",
-               "Item ID", "X-9", "Item ID changed from \"\" to \"X-9\""};
-        // Known by what it was for, when, and what it cost: it has no number the user sees.
-        p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
-        p.editNoLock = [](app::RecordScreen& s) {
-            auto* box = as<frmExpenditures>(s).txtDescription;
-            box->setFocus();
-            box->end(false);
-            QTest::keyClicks(box, " Ltd");
-        };
-        p.myStoredNoLock = "Paper Ltd";
-        p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtDescription; };
-        return p;
-    };
     std::vector<Path> all;
-    {
-        Path p{"the Main Screen's client tab", opener<frmMainScreen>(), "Clients", kClient, "", "", true,
-               [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtCity, "Leeds"); }, {}, "City", "Leeds", {},
-               [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtCity; }, {},
-               "Fax", "555 0777", "\"555 0777\"",
-               // An invoice or a payment moved the balance: the save corrects the stored one, never writes it back.
-               "Balance", 123400, "", {}};
-        p.editNoLock = [](app::RecordScreen& s) {
-            QLineEdit* box = as<frmMainScreen>(s).cboClientName->lineEdit();
-            box->setFocus();
-            box->end(false);
-            QTest::keyClicks(box, " Ltd");
-        };
-        p.myStoredNoLock = "Acme Ltd";
-        p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmMainScreen>(s).cboClientName; };
+    for (const OneRowScreen& screen : everyRecordScreen()) {
+        Path p{screen};
+        const QString table = p.table;
+        if (table == "Clients") {
+            // An invoice or a payment moved the balance: the save corrects the stored one, never writes it back.
+            p.hiddenColumn = "Balance";
+            p.hiddenValue = 123400;
+            p.editNoLock = [](app::RecordScreen& s) {
+                QLineEdit* box = as<frmMainScreen>(s).cboClientName->lineEdit();
+                box->setFocus();
+                box->end(false);
+                QTest::keyClicks(box, " Ltd");
+            };
+            p.myStoredNoLock = "Acme Ltd";
+            p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmMainScreen>(s).cboClientName; };
+        } else if (table == "Accounts") {
+            // An expenditure moved it: kept as stored unless the user typed a balance.
+            p.hiddenColumn = "Balance";
+            p.hiddenValue = 55500;
+        } else if (table.startsWith("Expenditures")) {
+            const bool archived = table == "ExpendituresArchive";
+            p.archive = archived ? "" : "ExpendituresArchive";
+            p.addsRows = !archived;
+            p.hiddenColumn = "Item ID";
+            p.hiddenValue = "X-9";
+            p.hiddenNamed = "Item ID changed from \"\" to \"X-9\"";
+            // Known by what it was for, when, and what it cost: it has no number the user sees.
+            p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
+            p.editNoLock = [](app::RecordScreen& s) {
+                auto* box = as<frmExpenditures>(s).txtDescription;
+                box->setFocus();
+                box->end(false);
+                QTest::keyClicks(box, " Ltd");
+            };
+            p.myStoredNoLock = "Paper Ltd";
+            p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtDescription; };
+        } else if (table == "Routines") {
+            p.editNoLock = [](app::RecordScreen& s) {
+                QLineEdit* box = as<calendar::frmRoutines>(s).cboEvent->lineEdit();
+                box->setFocus();
+                box->end(false);
+                QTest::keyClicks(box, " Far");
+            };
+            p.myStoredNoLock = "Walk Far";
+            p.myBoxNoLock = [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboEvent; };
+        } else if (table.startsWith("Invoices")) {
+            const bool archived = table == "InvoicesArchive";
+            p.name = archived ? "archived invoices with their items" : "invoices with their items";
+            p.items = archived ? "InvoiceItemsArchive" : "InvoiceItems";
+            p.archive = archived ? "" : "InvoicesArchive";
+            p.addsRows = !archived;
+            // The totals the save works out from the items: a total moved elsewhere alone is named, and the
+            // user's save writes the totals of the items it holds.
+            p.hiddenColumn = "SubTotal";
+            p.hiddenValue = 50000;
+            p.hiddenNamed = "SubTotal changed from";
+            p.hiddenAfter = itemsTotal;
+            p.archivedAs = [](data::Database& db, const Path& p, qint64 row) {
+                return "number " + db.scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(p.table)),
+                                             {row}).toString().toStdString();
+            };
+            p.addStoresBlankRow = true;
+            if (p.addsRows) {
+                // The add stores its numbered row at once and holds no lock on it.
+                p.editNoLock = [](app::RecordScreen& s) {
+                    as<frmInvoice>(s).cmdAdd_Click();
+                    retype(as<frmInvoice>(s).txtCity, "York");
+                };
+                p.myStoredNoLock = "York";
+                p.myBoxNoLock = p.myBox;
+            }
+        }
         all.push_back(p);
     }
-    all.push_back({"accounts", opener<accounts::frmAccounts>(), "Accounts", kAccount, "", "", true,
-                   [](app::RecordScreen& s) { retype(as<accounts::frmAccounts>(s).txtStreet, "4 Low St"); }, {},
-                   "Street", "4 Low St", {}, [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtStreet; },
-                   {}, "City", "York", "\"York\"",
-                   // An expenditure moved it: kept as stored unless the user typed a balance.
-                   "Balance", 55500, "", {}});
-    all.push_back(expenditure("expenditures", opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
-                              "Expenditures", exp.constData(), "ExpendituresArchive", true));
-    all.push_back(expenditure("archived expenditures",
-                              opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::archive()),
-                              "ExpendituresArchive", expArch.constData(), "", false));
-    {
-        Path p{"routines", opener<calendar::frmRoutines>(), "Routines", kRoutine, "", "", true,
-               [](app::RecordScreen& s) { as<calendar::frmRoutines>(s).chkDay[2]->click(); }, {}, "Days", "M, Tu", {},
-               [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).chkDay[2]; }, {},
-               "Duration", "1.5 Hours", "\"1.5 Hours\""};
-        p.editNoLock = [](app::RecordScreen& s) {
-            QLineEdit* box = as<calendar::frmRoutines>(s).cboEvent->lineEdit();
-            box->setFocus();
-            box->end(false);
-            QTest::keyClicks(box, " Far");
-        };
-        p.myStoredNoLock = "Walk Far";
-        p.myBoxNoLock = [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboEvent; };
-        all.push_back(p);
-    }
-    all.push_back(invoice("invoices with their items", opener<frmInvoice>(invoices::InvoiceTables::current()), "Invoices",
-                          inv.constData(), "InvoiceItems", "InvoicesArchive", true));
-    all.push_back(invoice("archived invoices with their items", opener<frmInvoice>(invoices::InvoiceTables::archive()),
-                          "InvoicesArchive", invArch.constData(), "InvoiceItemsArchive", "", false));
     return all;
+}
+
+bool isItemChange(Kind k) { return k == Kind::ItemChanged || k == Kind::ItemAdded || k == Kind::ItemDeleted; }
+
+// Whether the path has what a change of `kind` changes: items, an archive, a column its screen does not show.
+bool hasWhatChanges(const Path& p, Kind kind)
+{
+    return !(isItemChange(kind) && !*p.items) && !(kind == Kind::RowArchived && !*p.archive) &&
+           !(kind == Kind::HiddenField && !*p.hiddenColumn);
 }
 
 // The path's one row on a new file, with its item A "Typing" at $1.00
@@ -213,8 +196,8 @@ std::string saveElsewhere(data::Database& other, const Path& p, Kind kind, qint6
     const QString t = data::quoteName(p.table), items = data::quoteName(p.items);
     switch (kind) {
     case Kind::ShownField:
-        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)), {p.shownValue, row});
-        return p.shownNamed;
+        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.theirColumn)), {p.theirValue, row});
+        return p.shownNamed();
     case Kind::HiddenField:
         other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)), {p.hiddenValue, row});
         return p.hiddenNamed;
@@ -257,11 +240,9 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Path& p : paths()) {
         for (const Change& ch : kChanges) {
+            if (!hasWhatChanges(p, ch.kind)) continue;
             const bool hasItems = *p.items != 0;
-            const bool isItem = ch.kind == Kind::ItemChanged || ch.kind == Kind::ItemAdded || ch.kind == Kind::ItemDeleted;
-            if (isItem && !hasItems) continue;
-            if (ch.kind == Kind::RowArchived && !*p.archive) continue;
-            if (ch.kind == Kind::HiddenField && !*p.hiddenColumn) continue;
+            const bool isItem = isItemChange(ch.kind);
             for (Lock lock : {Lock::HeldThroughout, Lock::ClearedByUnlockAll, Lock::NeverTaken}) {
                 if (lock == Lock::NeverTaken && !p.editNoLock) continue;
                 // An add's own items are the user's typing: its item rows are the locked edit's.
@@ -276,7 +257,7 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
 
                 auto screen = openShown(p.open, a->state);
                 const bool noLock = lock == Lock::NeverTaken;
-                (noLock ? p.editNoLock : p.edit)(*screen);
+                (noLock ? p.editNoLock : p.myEdit)(*screen);
                 ASSERT_TRUE(screen->mode != app::Mode::Browse) << a->prompt->lastText().toStdString();
                 const app::Mode editing = screen->mode;
                 const qint64 row = screen->shownIndex();
@@ -311,8 +292,8 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                 QVariant theirAfter;
                 const char* theirColumn = "";
                 if (ch.kind == Kind::ShownField) {
-                    theirColumn = p.shownColumn;
-                    theirAfter = p.shownValue;
+                    theirColumn = p.theirColumn;
+                    theirAfter = p.theirValue;
                 } else if (ch.kind == Kind::HiddenField) {
                     theirColumn = p.hiddenColumn;
                     theirAfter = p.hiddenValue;
@@ -381,7 +362,7 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                 }
                 // Nothing written; the other's change named; the typing kept, still under way.
                 EXPECT_NE(told.find(named), std::string::npos) << told;
-                if (ch.kind == Kind::ShownField) EXPECT_NE(told.find(p.shownColumn), std::string::npos) << told;
+                if (ch.kind == Kind::ShownField) EXPECT_NE(told.find(p.theirColumn), std::string::npos) << told;
                 EXPECT_NE(told.find("Nothing has been saved yet"), std::string::npos) << told;
                 EXPECT_NE(screen->mode, app::Mode::Browse);
                 EXPECT_EQ(boxText(myBox), typed);
@@ -418,13 +399,12 @@ TEST(SaveCheck, ATickedBoxIsNamedByItsOwnCaption)
         QVariant ticked;
         const char* caption;
     };
-    static const QByteArray exp = QString(kExpenditure).arg("Expenditures").toUtf8();
     const Case cases[] = {
         {"the Main Screen's Count Blank Lines", opener<clients::frmMainScreen>(), "Clients", kClient,
          [](app::RecordScreen& s) { retype(as<clients::frmMainScreen>(s).txtCity, "Leeds"); }, "Blank Lines", 1,
          "Count Blank Lines"},
         {"Expenditures Entry's Posted", opener<expenditures::frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
-         "Expenditures", exp.constData(),
+         "Expenditures", kExpenditureRow.constData(),
          [](app::RecordScreen& s) { retype(as<expenditures::frmExpenditures>(s).txtCheck, "2001"); }, "Posted", "YES",
          "Posted"},
     };
@@ -457,7 +437,6 @@ TEST(SaveCheck, ATickedBoxIsNamedByItsOwnCaption)
 TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
     for (const bool cleared : {false, true}) {
         for (const bool remove : {false, true}) {
             SCOPED_TRACE(std::string(cleared ? "lock cleared by Unlock All Records" : "lock held throughout") +
@@ -465,7 +444,7 @@ TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
             TwoOnOneFile file;
             auto &a = file.a, &b = file.b;
             data::Database& db = file.db;
-            const qint64 row = seedOneRow(db, "Invoices", inv.constData());
+            const qint64 row = seedOneRow(db, "Invoices", kInvoiceRow.constData());
             for (const char* id : {"A", "B"}) addItem(db, "InvoiceItems", row, id, "Typing", 10000);
             const auto items = [&] { return itemsOf(db, "InvoiceItems", row); };
             invoices::frmInvoice screen(a->state);
@@ -548,8 +527,6 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
         {Elsewhere::SavedOnItsScreen, "the invoice saved on the other's screen with the items the edit wrote",
          "SubTotal changed from $3.00 to $1.00", false},
     };
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
-                            invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8();
     for (const bool archive : {false, true}) {
         const invoices::InvoiceTables tables = archive ? invoices::InvoiceTables::archive() : invoices::InvoiceTables::current();
         const QString t = data::quoteName(tables.invoices), it = data::quoteName(tables.items);
@@ -568,7 +545,7 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                     TwoOnOneFile file;
                     auto &a = file.a, &b = file.b;
                     data::Database &db = file.db, &other = file.other;
-                    const qint64 row = seedOneRow(db, tables.invoices, archive ? invArch.constData() : inv.constData());
+                    const qint64 row = seedOneRow(db, tables.invoices, archive ? kArchivedInvoiceRow.constData() : kInvoiceRow.constData());
                     // Item B ("Letter two") only where the user's edit removes it.
                     const bool removes = c.kind == Elsewhere::SavedOnItsScreen;
                     addItem(db, tables.items, row, "A", "Typing", 10000);
@@ -705,11 +682,7 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Path& p : paths()) {
         for (const Change& ch : kChanges) {
-            const bool hasItems = *p.items != 0;
-            const bool isItem = ch.kind == Kind::ItemChanged || ch.kind == Kind::ItemAdded || ch.kind == Kind::ItemDeleted;
-            if (isItem && !hasItems) continue;
-            if (ch.kind == Kind::RowArchived && !*p.archive) continue;
-            if (ch.kind == Kind::HiddenField && !*p.hiddenColumn) continue;
+            if (!hasWhatChanges(p, ch.kind)) continue;
             const bool asks = ch.kind != Kind::RowDeleted && ch.kind != Kind::RowArchived &&
                               !(ch.kind == Kind::HiddenField && p.hiddenNamed.empty());
             for (const ui::Answer again : asks ? std::vector<ui::Answer>{ui::Answer::Yes, ui::Answer::No}
@@ -753,8 +726,8 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                 EXPECT_NE(told.find("changed on another workstation since it was shown"), std::string::npos) << told;
                 EXPECT_NE(told.find(named), std::string::npos) << told;
                 if (ch.kind == Kind::ShownField) {
-                    EXPECT_NE(told.find(p.shownColumn), std::string::npos) << told;
-                    EXPECT_NE(told.find(p.shownValue.toString().toStdString()), std::string::npos) << told;
+                    EXPECT_NE(told.find(p.theirColumn), std::string::npos) << told;
+                    EXPECT_NE(told.find(p.theirValue.toString().toStdString()), std::string::npos) << told;
                 }
                 if (again == ui::Answer::Yes) {
                     EXPECT_EQ(rows(p.table), 0) << told;
@@ -763,8 +736,8 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                     EXPECT_EQ(asked.lastText(), "Deletion Canceled");
                     EXPECT_EQ(screen->shownIndex(), row);
                     if (ch.kind == Kind::ShownField)
-                        EXPECT_EQ(db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.shownColumn), t), {row}),
-                                  p.shownValue);
+                        EXPECT_EQ(db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.theirColumn), t), {row}),
+                                  p.theirValue);
                 }
             }
         }
@@ -825,7 +798,6 @@ TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
 TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
     struct Case {
         const char* name;
         Open open;
@@ -847,7 +819,7 @@ TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
          [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtBalance; }, "1000", true,
          "UPDATE Accounts SET Balance = 9900000", "Balance", "Balance", "\"$990.00\"", 9900000, 10000000},
         {"Invoices Entry: a carry from the client's earlier invoice", opener<invoices::frmInvoice>(invoices::InvoiceTables::current()),
-         "Invoices", inv.constData(), "UPDATE Invoices SET [Previous Balance] = 90000, [Current Balance] = 90000",
+         "Invoices", kInvoiceRow.constData(), "UPDATE Invoices SET [Previous Balance] = 90000, [Current Balance] = 90000",
          [](app::RecordScreen& s) { return as<invoices::frmInvoice>(s).txtPrevBalance; }, "0.00", false,
          "UPDATE Invoices SET [Previous Balance] = 120000, [Current Balance] = 120000", "Previous Balance",
          "Previous Balance", "\"$12.00\"", 120000, 0},
