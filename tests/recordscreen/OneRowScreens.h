@@ -45,6 +45,14 @@ inline void retype(QLineEdit* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
+// Typed after what the box holds.
+inline void typeAtEnd(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->end(false);
+    QTest::keyClicks(box, text);
+}
+
 // What a box shows, as text.
 inline std::string boxText(QWidget* w)
 {

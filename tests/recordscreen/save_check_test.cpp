@@ -99,12 +99,7 @@ std::vector<Path> paths()
             // An invoice or a payment moved the balance: the save corrects the stored one, never writes it back.
             p.hiddenColumn = "Balance";
             p.hiddenValue = 123400;
-            p.editNoLock = [](app::RecordScreen& s) {
-                QLineEdit* box = as<frmMainScreen>(s).cboClientName->lineEdit();
-                box->setFocus();
-                box->end(false);
-                QTest::keyClicks(box, " Ltd");
-            };
+            p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<frmMainScreen>(s).cboClientName->lineEdit(), " Ltd"); };
             p.myStoredNoLock = "Acme Ltd";
             p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmMainScreen>(s).cboClientName; };
         } else if (table == "Accounts") {
@@ -120,21 +115,11 @@ std::vector<Path> paths()
             p.hiddenNamed = "Item ID changed from \"\" to \"X-9\"";
             // Known by what it was for, when, and what it cost: it has no number the user sees.
             p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
-            p.editNoLock = [](app::RecordScreen& s) {
-                auto* box = as<frmExpenditures>(s).txtDescription;
-                box->setFocus();
-                box->end(false);
-                QTest::keyClicks(box, " Ltd");
-            };
+            p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<frmExpenditures>(s).txtDescription, " Ltd"); };
             p.myStoredNoLock = "Paper Ltd";
             p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtDescription; };
         } else if (table == "Routines") {
-            p.editNoLock = [](app::RecordScreen& s) {
-                QLineEdit* box = as<calendar::frmRoutines>(s).cboEvent->lineEdit();
-                box->setFocus();
-                box->end(false);
-                QTest::keyClicks(box, " Far");
-            };
+            p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<calendar::frmRoutines>(s).cboEvent->lineEdit(), " Far"); };
             p.myStoredNoLock = "Walk Far";
             p.myBoxNoLock = [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboEvent; };
         } else if (table.startsWith("Invoices")) {

@@ -129,16 +129,10 @@ TEST(UntouchedColumns, ASaveFromALookupWritesOnlyWhatWasTyped)
         SCOPED_TRACE(c.screen);
         TwoDesks d;
         auto& [a, b, db] = d.parts();
-        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-        db.execute(c.row);
-        const qint64 row = db.lastInsertId();
-        auto screen = c.open(a.state);
-        screen->show();
-        QCoreApplication::processEvents();
+        const qint64 row = seedOneRow(db, c.table, c.row);
+        auto screen = openShown(c.open, a.state);
         QLineEdit* box = c.lookupBox(*screen);
-        box->setFocus();
-        box->end(false);
-        QTest::keyClicks(box, " Ltd");
+        typeAtEnd(box, " Ltd");
         ASSERT_EQ(screen->mode, app::Mode::Lookup);
         const QString typed = box->text();
         b.state.gDatabase->execute(QString("UPDATE %1 SET %2 = 'changed on B' WHERE [Index] = ?")
