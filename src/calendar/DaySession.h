@@ -17,6 +17,9 @@
 
 namespace calendar {
 
+// "Error: " and the database's description: a day that could not be taken or saved.
+QString failureMessage(const QString& description);
+
 class DaySession {
 public:
     explicit DaySession(DayStore& store) : store_(store) {}
@@ -100,6 +103,10 @@ public:
     };
     // One timer tick while networking is enabled: re-reads the day.
     Tick tick();
+    // What a tick that met `failure` tells the user: an edit waiting for the
+    // file is the user's own work, told in the calendar's words for a day it
+    // cannot save; none (the screens' own words) while nothing is edited.
+    QString tickFailure(const QString& failure) const { return edited_ ? failureMessage(failure) : QString(); }
 
 private:
     Clash clashAt(int place, const DayContent& stored, const DayContent& mine) const;
@@ -118,8 +125,6 @@ private:
     bool saveDue_ = false;      // the auto-save fell due and has not been made yet
 };
 
-// "Error: " and the database's description: a day that could not be taken or saved.
-QString failureMessage(const QString& description);
 // A place of the day as the user is told it: "the 07:00 box" (the time in
 // the region's form), "the Notes".
 QString placeName(int place);

@@ -299,8 +299,7 @@ void frmCalendar::MonthView1_PageChange(int year, int month)
 {
     const QDate picked = pickedDate();
     if (picked.year() == year && picked.month() == month) return;   // the picked date moved the page
-    const QDate first(year, month, 1);
-    MonthView1->setSelectedDate(first.addDays(std::min(picked.day(), first.daysInMonth()) - 1));
+    MonthView1->setSelectedDate(pagedDate(picked, year, month));
 }
 
 void frmCalendar::MonthView1_DateClick(const QDate& date)
@@ -385,10 +384,7 @@ void frmCalendar::LoadRoutines(bool told)
         // The routines read before stay shown, never a day without them as if there were none.
         if (told) state_.prompt->error(app::Application::failureText(e.text()));
     }
-    if (routines_.isEmpty() || pickedDate() < QDate::currentDate()) {
-        ClearRoutines();
-        return;
-    }
+    // None on a day gone by (dayRoutineBoxes).
     const auto boxes = dayRoutineBoxes(routines_, pickedDate(), QDate::currentDate());
     for (int s = 0; s < SlotCount; ++s) setBoxText(txtRoutine[s], boxes[s]);
 }
@@ -421,8 +417,8 @@ void frmCalendar::LoadWeekView()
 void frmCalendar::LoadMonthView()
 {
     const QDate picked = pickedDate();
-    const QDate first(picked.year(), picked.month(), 1);
-    const auto days = storedBetween(first, first.addDays(first.daysInMonth() - 1));
+    const ViewSpan month = monthSpan(picked);
+    const auto days = storedBetween(month.first, month.last);
     monthTab->showView(buildMonthView(picked, days.value_or(StoredDays{}), routines_));
 }
 
@@ -430,18 +426,14 @@ void frmCalendar::LoadNotesBox()
 {
     const int tab = SSTab1->currentIndex();
     if (tab == 0) {
-        Frame1->setTitle("Special Notes for " + shortDateText(pickedDate()));
+        Frame1->setTitle(dayNotesTitle(pickedDate()));
         if (!session_->edited()) setNotes(session_->stored().notes);
         return;
     }
     // The week's or the month's notes, compiled day by day.
-    const QDate picked = pickedDate();
-    const QDate monthStart(picked.year(), picked.month(), 1);
-    const QDate first = tab == 1 ? weekStart_ : monthStart;
-    const QDate last = tab == 1 ? weekEnd_ : monthStart.addDays(monthStart.daysInMonth() - 1);
-    Frame1->setTitle(tab == 1 ? "Notes for " + shortDateText(first) + " to " + shortDateText(last)
-                              : "Special Notes for " + monthCaption(picked));
-    if (const auto days = storedBetween(first, last)) setNotes(compiledNotes(*days, first, last));
+    const ViewSpan span = tab == 1 ? weekSpan(weekStart_, weekEnd_) : monthSpan(pickedDate());
+    Frame1->setTitle(span.notesTitle);
+    if (const auto days = storedBetween(span.first, span.last)) setNotes(compiledNotes(*days, span.first, span.last));
 }
 
 void frmCalendar::refreshViews()
@@ -523,11 +515,7 @@ void frmCalendar::Timer1_Timer()
         }
         if (!viewBoxFocused() && !session_->edited()) refreshViews();
         if (tick.save && !stretch_.active()) saveDay(true);
-    }, [this](const QString& failure) {
-        // An edit waiting for the file is the user's own work: the calendar's
-        // message for a day it cannot save, not the screens' one.
-        return session_->edited() ? failureMessage(failure) : QString();
-    });
+    }, [this](const QString& failure) { return session_->tickFailure(failure); });
 }
 
 // --- typing, focus and stretching -----------------------------------------------------------

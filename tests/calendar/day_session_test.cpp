@@ -144,10 +144,13 @@ TEST(DaySession, AFailedSaveKeepsTheEditAndSaysWhy)
     EXPECT_EQ(failed.title, "Dictalyne Error Message");
     EXPECT_TRUE(failed.message.startsWith("Error: "));
     EXPECT_TRUE(a.session.edited());
+    // A tick that meets a failure while the edit waits tells it in the calendar's words.
+    EXPECT_EQ(a.session.tickFailure("disk I/O error"), "Error: disk I/O error");
     a.ws->state.gDatabase->execute("DROP TRIGGER refuse");
     EXPECT_TRUE(a.session.tick().save);
     ASSERT_TRUE(a.session.save(mine).ok);
     EXPECT_EQ(a.session.stored().notes, "keep me");
+    EXPECT_EQ(a.session.tickFailure("disk I/O error"), "");   // nothing edited: the screens' own words
 }
 
 
