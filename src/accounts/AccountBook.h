@@ -50,11 +50,11 @@ public:
         filled_ = true;
     }
     void cleared() { *this = {}; }
-    // Gives the save's fields what the box was filled with; an add's box was filled with nothing.
-    void into(AccountFields& f, AccountMode mode) const
+    // Gives the save's fields what the box was filled with (keepsStoredBalance decides).
+    void into(AccountFields& f) const
     {
         f.balanceFilled = shown_;
-        f.balanceWasFilled = mode == AccountMode::Edit && filled_;
+        f.balanceWasFilled = filled_;
     }
 
 private:

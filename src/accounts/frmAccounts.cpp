@@ -404,7 +404,7 @@ bool frmAccounts::CheckFields()
                     .balanceWasFilled = false, .creditLine = {}, .expiration = txtExpiration->text(),
                     .institution = txtName->text(), .street = txtStreet->text(), .city = txtCity->text(),
                     .state = txtState->text(), .postalCode = txtCode->text()};
-    balanceFilled_.into(f, mode == Mode::Edit ? AccountMode::Edit : AccountMode::Add);
+    balanceFilled_.into(f);
     if (!readAmount(txtBalance, f.balance) || !readAmount(txtCredit, f.creditLine)) return false;
     checked_ = f;
     return true;

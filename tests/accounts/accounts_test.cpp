@@ -250,7 +250,8 @@ TEST(AccountDecisions, ATypedBalanceIsStoredAndAShownOneKeepsTheStored)
         {"an edit, the box as filled", AccountMode::Edit, true, "100", true},
         {"an edit, a balance typed", AccountMode::Edit, true, "55", false},
         {"an edit, the box emptied", AccountMode::Edit, true, nullptr, false},
-        {"an edit, the box cleared since it was filled", AccountMode::Edit, false, "100", false},
+        {"an edit, the box cleared since it was filled, a balance typed", AccountMode::Edit, false, "100", false},
+        {"an edit, the box cleared since it was filled, left empty", AccountMode::Edit, false, nullptr, false},
         {"an add, the box holding the shown account's balance", AccountMode::Add, true, "100", false},
     };
     for (const auto& c : cases) {
@@ -260,14 +261,14 @@ TEST(AccountDecisions, ATypedBalanceIsStoredAndAShownOneKeepsTheStored)
         if (!c.filled) box.cleared();
         AccountFields f;
         f.balance = opt(c.inBox);
-        box.into(f, c.mode);
+        box.into(f);
         EXPECT_EQ(keepsStoredBalance(c.mode, f), c.keepsStored);
     }
     // A row with no balance fills the box with nothing: an empty box keeps that.
     FilledBalance none;
     none.filled(std::nullopt);
     AccountFields f;
-    none.into(f, AccountMode::Edit);
+    none.into(f);
     EXPECT_TRUE(keepsStoredBalance(AccountMode::Edit, f));
 }
 
