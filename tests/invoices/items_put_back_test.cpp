@@ -4,7 +4,9 @@
 // question where one is asked. The items still the edit's own go back
 // unasked, and where a save elsewhere worked the totals out from them the
 // totals and the client's balance follow; items changed elsewhere are asked
-// about; an item held by the copy alone is never dropped unnamed.
+// about; an item held by the copy alone is never dropped unnamed. Last, the
+// same Cancel on the invoice screen, driven as a user drives it, with a
+// payment booked after the invoice and the client's statement.
 #include "InvoiceFixture.h"
 #include "app/EditSnapshot.h"
 #include "data/RecordLock.h"
