@@ -19,7 +19,6 @@ namespace {
 bool plainTextsInAlphabetOrder(const QLocale& locale)
 {
     switch (locale.language()) {
-    case QLocale::C:
     case QLocale::English:
     case QLocale::German:
     case QLocale::French:
