@@ -41,6 +41,15 @@ void UndoCopy::clear(qint64 invoiceIndex)
                  {invoiceIndex, key()});
 }
 
+void UndoCopy::forget(qint64 invoiceIndex)
+{
+    try {
+        clear(invoiceIndex);
+    } catch (const data::DbError&) {
+        // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
+    }
+}
+
 int UndoCopy::rows(qint64 invoiceIndex) const
 {
     return db_->scalar(QString("SELECT COUNT(*) FROM %1 WHERE [Invoice Index] = ? AND [Select] = ?")

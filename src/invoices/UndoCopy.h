@@ -27,6 +27,10 @@ public:
     int take(qint64 invoiceIndex);
     // Removes this key's copy of the invoice.
     void clear(qint64 invoiceIndex);
+    // The same for a copy no longer wanted (the invoice saved, archived, or
+    // gone): a failure is left, safely, since a stale copy is only ever
+    // replaced by the next edit's, never restored.
+    void forget(qint64 invoiceIndex);
     // Rows of this key's copy of the invoice.
     int rows(qint64 invoiceIndex) const;
     // Puts the items back as they were when the copy was taken: every item

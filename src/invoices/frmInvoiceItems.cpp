@@ -177,7 +177,7 @@ bool frmInvoice::itemTyped(int row, int col, const QString& typed)
         refusal = col == kUnitPriceColumn
                       ? ui::currencyRefusal(typed)
                       : "The value of '" + typed + "' is not a valid " + (gridLeft ? "numeric value." : "numerical value.");
-    else if (totalsPastLargest(totalsOf(items_->linesWith(row, col, typed))))
+    else if (totalsOf(items_->linesWith(row, col, typed)).pastLargest())
         // A price or a percent that takes the totals past the largest amount
         // is told as the cell is left, as a price too large is, rather than
         // leaving a blank Current Balance for the save to refuse.
