@@ -366,14 +366,11 @@ void frmInvoice::AddOnEmptyTable()
 
 void frmInvoice::EditTaken()
 {
-    itemsWritten_ = false;
     try {
-        undoRows_ = undo_.take(shownIndex_);
+        editedItems_.begin(shownIndex_);
     } catch (const DbError& e) {
-        // With no copy a cancel leaves the items as they stand: a copy that
-        // is not there never costs the invoice its items.
-        undoRows_ = std::numeric_limits<int>::max();
-        // Not read either: a later check's message names no payment as applied here.
+        // No copy: a Cancel leaves the items as they stand. The payments are
+        // not read either: a later check's message names no payment as applied here.
         payments_.editUnread();
         tellFailure(e);
         return;
@@ -437,16 +434,21 @@ bool frmInvoice::StartNewRow()
         reloadInvoices(addReturn());
         return false;
     }
+    showAddedRow(inv, true);
+    cmdInsert_Click();
+    return true;
+}
+
+void frmInvoice::showAddedRow(const InvoicePosting::NewInvoice& inv, bool numberAnew)
+{
+    shownIndex_ = inv.index;
     reopen();
     if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
-    shownIndex_ = inv.index;
-    {
+    if (numberAnew || txtInvoice->text() != inv.number) {
         Filling f(*this);
         ui::setBoxText(txtInvoice, inv.number);
     }
     UpdateGrid();
-    cmdInsert_Click();
-    return true;
 }
 
 bool frmInvoice::ShowCountedInvoice(qint64 index)
@@ -618,14 +620,7 @@ bool frmInvoice::addAgainAsNew(const QString& told)
         tellFailure(e);
         return true;
     }
-    shownIndex_ = again.invoice.index;
-    reopen();
-    if (recordset()->contains(shownIndex_)) recordset()->setBookmark(shownIndex_);
-    if (again.invoice.number != was) {
-        Filling f(*this);
-        ui::setBoxText(txtInvoice, again.invoice.number);
-    }
-    UpdateGrid();
+    showAddedRow(again.invoice, false);
     state_.prompt->info(again.told);
     return true;
 }
@@ -654,7 +649,7 @@ void frmInvoice::KeepAsNew(const QString& told)
         // The undo copy belongs to the invoice that went: nothing is left to put back.
         undo_.forget(shownIndex_);
         itemsChanged_ = false;
-        itemsWritten_ = false;
+        editedItems_.ended();
         mode = Mode::Add;
         showLockLabel(addCaption, 14);
         ShowEditButtons();
@@ -678,7 +673,7 @@ void frmInvoice::AfterSave(qint64 index)
     if (!balancesMovedText_.isEmpty()) state_.prompt->info(std::exchange(balancesMovedText_, QString()));
     undo_.forget(index);
     itemsChanged_ = false;
-    itemsWritten_ = false;
+    editedItems_.ended();
     added_.ended();
     RecordScreen::AfterSave(index);
     if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
@@ -695,12 +690,8 @@ void frmInvoice::cmdCancel_Click()
 // items the edit wrote is to do (ItemsPutBack, beside the undo copy).
 void frmInvoice::SettleCancel(Mode was)
 {
-    putBackPlan_.reset();
-    putBackYes_ = false;
-    if (was != Mode::Edit || !shownIndex_) return;
-    putBackPlan_ = ItemsPutBack(undo_, posting_).look(shownIndex_, lastWritten(), itemsWritten_);
-    if (putBackPlan_->kind == ItemsPutBack::Plan::Kind::Ask)
-        putBackYes_ = state_.prompt->confirm(putBackPlan_->question, ui::kTitle);
+    const QString question = editedItems_.settle(was == Mode::Edit ? shownIndex_ : 0, lastWritten());
+    if (!question.isEmpty()) editedItems_.answer(state_.prompt->confirm(question, ui::kTitle));
 }
 
 bool frmInvoice::AbandonChanges(Mode was)
@@ -710,20 +701,13 @@ bool frmInvoice::AbandonChanges(Mode was)
         cancelTold_ = added_.giveUp(shownIndex_);
         return true;
     }
-    if (!putBackPlan_) return true;
-    const ItemsPutBack::Result r = ItemsPutBack(undo_, posting_).carryOut(shownIndex_, *putBackPlan_, putBackYes_, undoRows_);
-    if (r.changedSince) return false;
-    // The totals cannot follow the items put back: nothing of the Cancel is kept.
-    if (!r.clientHeldBy.isEmpty()) throw DbError(data::err::Generic, data::clientAccountHeldText(r.clientHeldBy));
-    cancelTold_ = r.told;
-    return true;
+    return editedItems_.carryOut(shownIndex_, &cancelTold_);
 }
 
 void frmInvoice::AfterCancel(Mode was)
 {
     itemsChanged_ = false;
-    itemsWritten_ = false;
-    putBackPlan_.reset();
+    editedItems_.ended();
     if (!cancelTold_.isEmpty()) state_.prompt->info(std::exchange(cancelTold_, QString()));
     const std::optional<qint64> back = was == Mode::Add ? addReturn() : std::optional<qint64>(shownIndex_);
     added_.ended();

@@ -143,6 +143,9 @@ protected:
     bool SaveRefused(const app::SaveResult& r) override;
     // An add whose row went meanwhile: what was typed made a new invoice, and told (after `told`).
     bool addAgainAsNew(const QString& told);
+    // The row an add stored made the one shown, with its number (`numberAnew`:
+    // written also where the box holds it already) and its items.
+    void showAddedRow(const InvoicePosting::NewInvoice& inv, bool numberAnew);
     // The save's check takes in the items, as the grid writes them, and the archive move's number.
     app::SnapshotOf SaveWrites() const override;
     bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once
@@ -241,6 +244,7 @@ private:
     // that failed, so no save writes the empty grid over the items.
     bool itemsRead_ = true;
     UndoCopy undo_;
+    EditedItems editedItems_{undo_, posting_};   // the edit's items against the copy, and its Cancel's put-back
     PaymentsApplied payments_;    // a payment applied to the invoice while it is edited
     AddedInvoice added_;          // the row an add stored (or the counting run's): the only row a cancel may discard
     std::unique_ptr<data::Recordset> rsClientList_;
@@ -259,10 +263,6 @@ private:
     std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields
     bool unloaded_ = false;
     bool itemsChanged_ = false;
-    bool itemsWritten_ = false;   // this edit wrote the items (before "+" or "-"): a Cancel has them to put back
-    int undoRows_ = 0;
-    std::optional<ItemsPutBack::Plan> putBackPlan_;   // the Cancel's put-back, settled before it writes
-    bool putBackYes_ = false;                         // the answer to its question
     QString cancelTold_;                              // said once the Cancel is through
     bool refreshing_ = false;     // the timed re-read is showing the row
     grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2
