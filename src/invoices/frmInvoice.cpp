@@ -7,7 +7,6 @@
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
-#include "data/AmountLimit.h"
 #include "grids/DropDowns.h"
 #include "ui/Refusal.h"
 #include "ui/ControlWatch.h"
@@ -28,8 +27,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <algorithm>
-#include <limits>
 
 namespace invoices {
 
