@@ -59,6 +59,8 @@ Totals computeTotals(const std::vector<ItemLine>& lines, Currency previousBalanc
 struct ShownTotals {
     std::optional<Currency> subTotal, tax, currentBalance;
     bool keepsBalance = false;
+    // The totals could not be worked out: they pass the largest amount.
+    bool pastLargest() const { return !subTotal || (!keepsBalance && !currentBalance); }
 };
 ShownTotals shownTotals(const std::vector<ItemLine>& lines, std::optional<Currency> previousBalance,
                         std::optional<Currency> payment);

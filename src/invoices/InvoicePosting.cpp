@@ -822,6 +822,14 @@ bool InvoicePosting::discardNew(qint64 index)
     return true;
 }
 
+InvoicePosting::CountedHold InvoicePosting::holdCounted(qint64 index)
+{
+    data::RecordLocks locks(*db_, me_);
+    if (locks.takeLock(tables_.invoices, index)) return {true, {}};
+    const QVariant holder = locks.holder(tables_.invoices, index);
+    return {false, holder.isValid() ? data::lockedByText(holder.toString()) : QString()};
+}
+
 bool InvoicePosting::isPosted(qint64 index) const
 {
     if (!tables_.postsBalances()) return true;

@@ -180,6 +180,17 @@ public:
     // row) is left alone and false is returned.
     bool discardNew(qint64 index);
 
+    // The counting run's invoice taken over by an add: held by this computer
+    // under the lock the run left on it, or taken again while it is free
+    // (Unlock All Records cleared it). Not held: another holds it (`told`
+    // names who), or it is gone (nothing to tell: showing it says so).
+    // Throws data::DbError.
+    struct CountedHold {
+        bool held = false;
+        QString told;
+    };
+    CountedHold holdCounted(qint64 index);
+
     // Moves the invoice and its items to the archive tables (`requiredHolder` as for remove).
     PostingResult archive(qint64 index, const QString& requiredHolder = {});
 

@@ -4,6 +4,7 @@
 #include "data/Currency.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace invoices {
 
@@ -39,6 +40,15 @@ void UndoCopy::clear(qint64 invoiceIndex)
 {
     db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Select] = ?").arg(quoteName(tables_.undoTable)),
                  {invoiceIndex, key()});
+}
+
+void UndoCopy::forget(qint64 invoiceIndex)
+{
+    try {
+        clear(invoiceIndex);
+    } catch (const data::DbError&) {
+        // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
+    }
 }
 
 int UndoCopy::rows(qint64 invoiceIndex) const
@@ -198,6 +208,43 @@ ItemsPutBack::Result ItemsPutBack::carryOut(qint64 invoice, const Plan& plan, bo
     }
     r.told = plan.kind == K::PutBack ? plan.told : QString();
     return r;
+}
+
+void EditedItems::begin(qint64 invoice)
+{
+    wrote_ = false;
+    try {
+        rows_ = copy_.take(invoice);
+    } catch (const data::DbError&) {
+        rows_ = std::numeric_limits<int>::max();
+        throw;
+    }
+}
+
+QString EditedItems::settle(qint64 invoice, const app::EditSnapshot& written)
+{
+    plan_.reset();
+    yes_ = false;
+    if (!invoice) return {};
+    plan_ = ItemsPutBack(copy_, posting_).look(invoice, written, wrote_);
+    return plan_->kind == ItemsPutBack::Plan::Kind::Ask ? plan_->question : QString();
+}
+
+bool EditedItems::carryOut(qint64 invoice, QString* told)
+{
+    if (!plan_) return true;
+    const ItemsPutBack::Result r = ItemsPutBack(copy_, posting_).carryOut(invoice, *plan_, yes_, rows_);
+    if (r.changedSince) return false;
+    if (!r.clientHeldBy.isEmpty()) throw data::DbError(data::err::Generic, data::clientAccountHeldText(r.clientHeldBy));
+    *told = r.told;
+    return true;
+}
+
+void EditedItems::ended()
+{
+    wrote_ = false;
+    plan_.reset();
+    yes_ = false;
 }
 
 } // namespace invoices

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace invoices {
 
@@ -27,6 +28,10 @@ public:
     int take(qint64 invoiceIndex);
     // Removes this key's copy of the invoice.
     void clear(qint64 invoiceIndex);
+    // The same for a copy no longer wanted (the invoice saved, archived, or
+    // gone): a failure is left, safely, since a stale copy is only ever
+    // replaced by the next edit's, never restored.
+    void forget(qint64 invoiceIndex);
     // Rows of this key's copy of the invoice.
     int rows(qint64 invoiceIndex) const;
     // Puts the items back as they were when the copy was taken: every item
@@ -101,6 +106,48 @@ private:
     QString onlyInCopy(qint64 invoice, const std::vector<qint64>& keys) const;
     UndoCopy& copy_;
     InvoicePosting& posting_;
+};
+
+// One invoice edit's items against its undo copy: the copy taken as the edit
+// begins, whether the edit wrote its items since (the grid writes them before
+// "+" and "-"), and its Cancel's put-back (ItemsPutBack): settled with the
+// file free, where the user may be asked, then carried out inside the
+// Cancel's change.
+class EditedItems {
+public:
+    EditedItems(UndoCopy& copy, InvoicePosting& posting) : copy_(copy), posting_(posting) {}
+
+    // The edit of `invoice` begins: its copy taken. Throws data::DbError:
+    // then a Cancel leaves the items as they stand, so a copy that is not
+    // there never costs the invoice its items.
+    void begin(qint64 invoice);
+    // The edit wrote its items: a Cancel has them to put back.
+    void wrote() { wrote_ = true; }
+
+    // The Cancel of the edit of `invoice`, read with the file free
+    // (`written`: what the edit last wrote): the question it asks (empty:
+    // none), whose answer `answer` takes. `invoice` 0: no edit's Cancel (an
+    // add's), nothing to put back.
+    QString settle(qint64 invoice, const app::EditSnapshot& written);
+    void answer(bool yes) { yes_ = yes; }
+    // The settled put-back written inside the Cancel's change (nothing
+    // settled: nothing to write). False: the file moved since `settle`,
+    // nothing was written, and the Cancel settles and asks again. Throws
+    // data::DbError where the totals cannot follow the items put back (the
+    // client is held): nothing of the Cancel may be kept. `told`: what to say
+    // once the Cancel is through.
+    bool carryOut(qint64 invoice, QString* told);
+
+    // The edit ended (saved, cancelled, or its invoice kept as new): nothing is left to put back.
+    void ended();
+
+private:
+    UndoCopy& copy_;
+    InvoicePosting& posting_;
+    int rows_ = 0;                              // the rows the copy was taken with
+    bool wrote_ = false;
+    std::optional<ItemsPutBack::Plan> plan_;    // the Cancel's put-back, settled before it writes
+    bool yes_ = false;                          // the answer to its question
 };
 
 } // namespace invoices

@@ -2,10 +2,11 @@
 
 #include "app/ReportPicker.h"
 #include "invoices/ClientCopy.h"
+#include "invoices/HeaderEntry.h"
+#include "invoices/InvoiceOutcomes.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
-#include "data/AmountLimit.h"
 #include "grids/DropDowns.h"
 #include "ui/Refusal.h"
 #include "ui/ControlWatch.h"
@@ -26,47 +27,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <algorithm>
-#include <limits>
 
 namespace invoices {
 
 using ui::tw;
 using app::Mode;
 using data::DbError;
-
-namespace {
-
-const QString kRowGone = "Record has been deleted or archived by another user.";
-
-// What a save the posting refused tells the user, and whether the number box is the one to mend.
-struct Refusal {
-    Outcome outcome;
-    bool error;
-    const char* text;
-    bool mendsNumber;
-};
-constexpr Refusal kRefusals[] = {
-    {Outcome::NumberEmpty, false,
-     "The Invoice Number Text Box cannot be left blank. Enter the required information or press Cancel", true},
-    {Outcome::NumberTaken, true,
-     "The Invoice Number already exists in the database.  Enter a unique number or press Cancel.", true},
-    {Outcome::DuplicateNumber, false,
-     "The Invoice Number you have entered already exists in the Current database. Please enter a unique Invoice Number.",
-     false},
-    {Outcome::NumberArchived, false,
-     "The entered Invoice Number already exists in your Archive database.  Select a different Invoice Number.", true},
-    // Nothing was stored: the user saves again once the client row is free
-    // (the text is completed with its holder).
-    {Outcome::ClientHeld, true, "", false},
-    {Outcome::ClientGone, false,
-     "The client of this invoice has been deleted on another workstation, so the invoice cannot be posted to the "
-     "client's account, and nothing has been saved. Choose the client again (or copy this one into the client records "
-     "with the Clients button) and save again, or Cancel to drop it.",
-     false},
-};
-
-} // namespace
 
 // ====================================================================== building
 
@@ -76,7 +42,9 @@ frmInvoice::frmInvoice(app::AppState& state, InvoiceTables tables, QWidget* pare
       tables_(tables),
       posting_(state.gDatabase, state.identity, tables),
       store_(state.gDatabase, tables),
-      undo_(state.gDatabase, state.identity, tables)
+      undo_(state.gDatabase, state.identity, tables),
+      payments_(state.gDatabase, tables),
+      added_(posting_, state.identity, state.settings)
 {
     setObjectName(config_.name);
     setWindowTitle(config_.caption);
@@ -261,7 +229,8 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
     // and the save take the value the box keeps. An amount shown as stored keeps every
     // decimal it has: a re-save must not move it.
     const auto typedAmount = ui::amountIn(b, ui::AmountTyped::ToTheCent);
-    if (typedAmount && !totalsPastLargest(totalsOf(gridLines()))) {
+    const QString refusal = amountRefusal(b->text(), typedAmount, typedAmount && totalsOf(gridLines()).pastLargest());
+    if (refusal.isEmpty()) {
         {
             std::optional<Filling> reformat;   // reformatting a browsed value is no change
             if (mode == Mode::Browse) reformat.emplace(*this);
@@ -270,10 +239,6 @@ void frmInvoice::amountCheck(QLineEdit* b, const char* column)
         ComputeTotals();
         return;
     }
-    const QString typed = b->text();
-    // An amount that takes the Current Balance past the largest amount is told
-    // here, as a price that does is told in its cell, not left to the save.
-    const QString refusal = typedAmount ? data::amountTooLargeText() : ui::numericRefusal(typed);
     if (!ui::refuse(b, [&] { state_.prompt->error(refusal); })) return;
     putBackStored(b, column);
     // The totals shown were worked out from the amount the box held before.
@@ -306,30 +271,25 @@ InvoiceHeader frmInvoice::headerFromScreen(bool* ok)
     *ok = true;
     InvoiceHeader h;
     h.number = txtInvoice->text();
-    const QString d = txtDate->text();
-    const ui::DateEntry typed = ui::readDateEntry(d);
-    if (typed.ok && typed.date.isValid()) {
-        h.date = typed.date;
-        // The box still shows the stored value as it was filled: the save leaves it
-        // as stored, so a time of day an older version kept with the date stays.
-        if (mode != Mode::Add && d == ui::dateValueText(shownField("Invoice Date"))) h.keepStoredDate = true;
-    } else if (typed.ok) {
-        // A time of day alone passes the box, but names no day to bill on.
-        state_.prompt->error(app::dateEntryMessage(d));
+    const DateTaken date = takeInvoiceDate(txtDate->text(), mode == Mode::Add ? std::nullopt
+                                                            : std::optional(ui::dateValueText(shownField("Invoice Date"))));
+    if (!date.refusal.isEmpty()) {
+        state_.prompt->error(date.refusal);
         txtDate->setFocus();
         *ok = false;
         return h;
-    } else if (!d.isEmpty()) {
-        h.keepStoredDate = true;
     }
+    h.date = date.date;
+    h.keepStoredDate = date.keepStored;
     h.clientIndex = clientIndex_;
     h.clientName = txtClient->text();
     h.clientNameChosen = clientChosen_;
     h.comment = txtComments->toPlainText();
     for (const QString& col : InvoiceHeader::addressColumns()) h.texts[col] = ui::valueOf(fieldControl(col)).toString();
     for (QLineEdit* b : {txtPrevBalance, txtPayment}) {
-        if (b->text().isEmpty() || ui::amountIn(b, ui::AmountTyped::ToTheCent)) continue;
-        state_.prompt->error(ui::numericRefusal(b->text()));
+        const QString refusal = amountRefusal(b->text(), ui::amountIn(b, ui::AmountTyped::ToTheCent), false);
+        if (refusal.isEmpty()) continue;
+        state_.prompt->error(refusal);
         b->setFocus();
         *ok = false;
         return h;
@@ -355,11 +315,6 @@ void frmInvoice::ComputeTotals()
     ui::showFigure(lblSubTotal, figure(t.subTotal));
     ui::showFigure(lblTax, figure(t.tax));
     if (!t.keepsBalance) ui::showFigure(lblCurrentBalance, figure(t.currentBalance));
-}
-
-bool frmInvoice::totalsPastLargest(const ShownTotals& t)
-{
-    return !t.subTotal || (!t.keepsBalance && !t.currentBalance);
 }
 
 ShownTotals frmInvoice::totalsOf(const std::vector<ItemLine>& lines) const
@@ -408,56 +363,21 @@ void frmInvoice::AddOnEmptyTable()
 
 void frmInvoice::EditTaken()
 {
-    itemsWritten_ = false;
     try {
-        undoRows_ = undo_.take(shownIndex_);
+        editedItems_.begin(shownIndex_);
     } catch (const DbError& e) {
-        // With no copy a cancel leaves the items as they stand: a copy that
-        // is not there never costs the invoice its items.
-        undoRows_ = std::numeric_limits<int>::max();
-        // Not read either: a later check's message names no payment as applied here.
-        paymentBookedAtEdit_ = std::numeric_limits<qint64>::max();
+        // No copy: a Cancel leaves the items as they stand. The payments are
+        // not read either: a later check's message names no payment as applied here.
+        payments_.editUnread();
         tellFailure(e);
         return;
     }
-    try {
-        paymentBookedAtEdit_ = latestPaymentBooked();
-    } catch (const DbError&) {
-        // Safe: only the wording of a later check's message rests on it, which then names no payment.
-        paymentBookedAtEdit_ = std::numeric_limits<qint64>::max();
-    }
-}
-
-qint64 frmInvoice::latestPaymentBooked() const
-{
-    if (!tables_.postsBalances() || shownIndex_ == 0) return 0;
-    // A booking carries the note it wrote on the invoice only when it was applied to this one.
-    return state_.gDatabase
-        ->scalar(QString("SELECT MAX([Payment Index]) FROM %1 WHERE [Chain Index] = ? AND Note IS NOT NULL")
-                     .arg(data::quoteName(InvoicePosting::paymentBookingsTable())),
-                 {shownIndex_})
-        .toLongLong();
+    payments_.editBegins(shownIndex_);
 }
 
 QString frmInvoice::ChangedSinceText(const std::vector<app::SavedChange>& changes, bool unlocked)
 {
-    const bool paymentMoved = std::any_of(changes.begin(), changes.end(), [](const app::SavedChange& c) {
-        return c.kind == app::SavedChange::Kind::Field && c.column == "Payment";
-    });
-    bool applied = false;
-    if (paymentMoved) {
-        try {
-            applied = latestPaymentBooked() > paymentBookedAtEdit_;
-        } catch (const DbError&) {
-            // Safe: the changes are named all the same; only the payment goes unnamed as such.
-            applied = false;
-        }
-    }
-    // The payment pop-up applies a payment to an invoice no computer holds: on
-    // this workstation too, once Unlock All Records cleared the edit's lock,
-    // and nothing stored says on which workstation it was applied. So it is
-    // named as a payment applied, and no workstation is claimed.
-    return app::EditSnapshot::changedSinceText(unlocked, applied);
+    return app::EditSnapshot::changedSinceText(unlocked, payments_.appliedSince(shownIndex_, changes));
 }
 
 void frmInvoice::EditRefused() { itemsChanged_ = false; }
@@ -465,7 +385,7 @@ void frmInvoice::EditRefused() { itemsChanged_ = false; }
 void frmInvoice::RowGoneOnEdit()
 {
     itemsChanged_ = false;
-    rowGoneOnSave(kRowGone);
+    rowGoneOnSave(rowGoneText());
 }
 
 void frmInvoice::FillRowParts()
@@ -491,9 +411,8 @@ bool frmInvoice::StartNewRow()
 {
     dropDowns_->close();
     ShowEditButtons();   // the adding buttons stand while the invoice is numbered, also behind a message
-    if (countedInvoice_) {
-        // The counting run's invoice is added as it stands: its row and items are stored already.
-        addedIndex_ = shownIndex_;
+    if (added_.counted()) {
+        added_.takeOverCounted(shownIndex_);
         itemsChanged_ = true;
         return true;
     }
@@ -502,10 +421,9 @@ bool frmInvoice::StartNewRow()
         txtDate->setText(dateText(QDate::currentDate()));
     }
     LoadMyInfo();
-    const NumberSettings ns = state_.settings ? NumberSettings::fromStore(*state_.settings) : NumberSettings{};
     InvoicePosting::NewInvoice inv;
     try {
-        inv = posting_.addInvoice(ns, QDate::currentDate().year());
+        inv = added_.start();
     } catch (const DbError& e) {
         // No row was stored: go back to browsing, so no cancel can touch the invoice shown before.
         tellFailure(e);
@@ -513,17 +431,21 @@ bool frmInvoice::StartNewRow()
         reloadInvoices(addReturn());
         return false;
     }
-    addedIndex_ = inv.index;
+    showAddedRow(inv, true);
+    cmdInsert_Click();
+    return true;
+}
+
+void frmInvoice::showAddedRow(const InvoicePosting::NewInvoice& inv, bool numberAnew)
+{
+    shownIndex_ = inv.index;
     reopen();
     if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
-    shownIndex_ = inv.index;
-    {
+    if (numberAnew || txtInvoice->text() != inv.number) {
         Filling f(*this);
         ui::setBoxText(txtInvoice, inv.number);
     }
     UpdateGrid();
-    cmdInsert_Click();
-    return true;
 }
 
 bool frmInvoice::ShowCountedInvoice(qint64 index)
@@ -568,7 +490,7 @@ void frmInvoice::ShowOnFront()
     // The counting run's invoice enters Add mode as it stands (items that could not be read are
     // read again before its save writes any); never another invoice in its place.
     if (counted && shownIndex_ == request->invoiceIndex && holdCountedInvoice()) {
-        countedInvoice_ = true;
+        added_.countedNext();
         BeginAdd({.keepTyped = true});
     }
 }
@@ -576,15 +498,13 @@ void frmInvoice::ShowOnFront()
 bool frmInvoice::holdCountedInvoice()
 {
     try {
-        // Ours already, unless Unlock All Records cleared it: then taken again while it is free.
-        if (state_.locks().takeLock(tables_.invoices, shownIndex_)) return true;
-        const QVariant holder = state_.locks().holder(tables_.invoices, shownIndex_);
-        // Gone meanwhile: showing it again says so, and there is nothing to add.
-        if (holder.isValid()) state_.prompt->info(data::lockedByText(holder.toString()));
+        const InvoicePosting::CountedHold hold = posting_.holdCounted(shownIndex_);
+        if (!hold.told.isEmpty()) state_.prompt->info(hold.told);
+        return hold.held;
     } catch (const DbError& e) {
         tellFailure(e);
+        return false;
     }
-    return false;
 }
 
 bool frmInvoice::Unload()
@@ -654,15 +574,11 @@ app::SaveResult frmInvoice::WriteRecord()
     // The counting run's invoice is added under the lock the run took, so its
     // save is refused, or takes the lock back, as an edit's is.
     const bool add = mode == Mode::Add;
-    const PostingResult p = posting_.save(shownIndex_, add, *checked_, gridLines(), add && countedInvoice_);
-    clientRenamedText_.clear();
-    if (p.ok() && !p.clientRenamed.isEmpty())
-        clientRenamedText_ = "The client \"" + checked_->clientName + "\" was renamed \"" + p.clientRenamed +
-                             "\" on another workstation since you chose it, so the invoice is saved under \"" +
-                             p.clientRenamed + "\".";
+    const PostingResult p = posting_.save(shownIndex_, add, *checked_, gridLines(), add && added_.counted());
+    clientRenamedText_ = clientRenamedText(checked_->clientName, p);
     // Kept as a new invoice after its row went: where it now starts in the
     // client's account is not what the screen showed, so it is named.
-    balancesMovedText_ = p.ok() && keptAsNew_ ? p.balancesMovedText() : QString();
+    balancesMovedText_ = p.ok() && added_.keptAsNew() ? p.balancesMovedText() : QString();
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back. (A
@@ -673,65 +589,36 @@ app::SaveResult frmInvoice::WriteRecord()
 
 bool frmInvoice::SaveRefused(const app::SaveResult& r)
 {
-    Outcome o = Outcome(r.reason);
-    if (o == Outcome::RowGone && mode == Mode::Add) return addAgainAsNew(kRowGone);
+    const Outcome o = Outcome(r.reason);
+    if (o == Outcome::RowGone && mode == Mode::Add) return addAgainAsNew(rowGoneText());
     if (o == Outcome::RowGone) {
-        state_.prompt->info(kRowGone);
+        state_.prompt->info(rowGoneText());
         itemsChanged_ = false;
-        addedIndex_ = 0;
+        added_.dropRow();
         return false;
     }
-    // Where the screen checks no number, a number taken is met only as the table's refusal of a second row with it.
-    if (o == Outcome::NumberTaken && !config_.checksNumber) o = Outcome::DuplicateNumber;
-    const auto* refusal = std::find_if(std::begin(kRefusals), std::end(kRefusals), [o](const Refusal& x) { return x.outcome == o; });
-    if (refusal == std::end(kRefusals)) {
-        state_.prompt->error("An error has been encountered. Please try again." +
-                             (r.subject.isEmpty() ? QString() : "\n\n" + r.subject));
-    } else {
-        const QString text = o == Outcome::ClientHeld ? data::clientAccountHeldText(r.holder) : QString(refusal->text);
-        if (refusal->error) state_.prompt->error(text);
-        else state_.prompt->info(text);
-        if (refusal->mendsNumber) txtInvoice->setFocus();
-    }
+    const SaveRefusalTold told = saveRefusalTold(o, r.holder, r.subject, config_.checksNumber);
+    if (told.error) state_.prompt->error(told.text);
+    else state_.prompt->info(told.text);
+    if (told.mendsNumber) txtInvoice->setFocus();
     return true;   // nothing was stored: the typed values stay to be mended and saved again
 }
 
 bool frmInvoice::addAgainAsNew(const QString& told)
 {
-    // The add stored its row at once and holds no lock, so another
-    // workstation could delete or archive it meanwhile. What the user typed
-    // is theirs still: it becomes a new invoice, saved by the next Save, and
-    // keeps its number unless another invoice (or the archive) has it now.
     const QString was = txtInvoice->text();
     std::vector<ItemLine> lines = gridLines();
-    const NumberSettings ns = state_.settings ? NumberSettings::fromStore(*state_.settings) : NumberSettings{};
-    InvoicePosting::NewInvoice inv;
+    AddedInvoice::Again again;
     try {
-        inv = posting_.addInvoiceAgain(ns, QDate::currentDate().year(), was, lines, clientIndex_);
+        again = added_.keepAsNew(told, was, lines, clientIndex_);
     } catch (const DbError& e) {
         // Nothing was stored: the screen keeps the typing, and Save tries again.
         state_.prompt->info(told);
         tellFailure(e);
         return true;
     }
-    addedIndex_ = inv.index;
-    shownIndex_ = inv.index;
-    keptAsNew_ = true;
-    reopen();
-    if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
-    if (inv.number != was) {
-        Filling f(*this);
-        ui::setBoxText(txtInvoice, inv.number);
-    }
-    UpdateGrid();
-    const QString number = inv.number == was
-                               ? "It keeps its number, " + was + "."
-                               : "Its number " + was + " is taken now (by another invoice, or in the archive), so it is "
-                                     "numbered " + inv.number + " instead.";
-    state_.prompt->info(told + "\n\nWhat you typed is kept on the screen as a new invoice. " + number +
-                        " Saved, it starts where the client's account stands then: its Previous Balance and Current "
-                        "Balance are worked out afresh, and named where they differ from those shown. Nothing has "
-                        "been saved yet: save it, or Cancel to drop it.");
+    showAddedRow(again.invoice, false);
+    state_.prompt->info(again.told);
     return true;
 }
 
@@ -757,13 +644,9 @@ void frmInvoice::KeepAsNew(const QString& told)
 {
     if (mode == Mode::Edit) {
         // The undo copy belongs to the invoice that went: nothing is left to put back.
-        try {
-            undo_.clear(shownIndex_);
-        } catch (const DbError&) {
-            // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
-        }
+        undo_.forget(shownIndex_);
         itemsChanged_ = false;
-        itemsWritten_ = false;
+        editedItems_.ended();
         mode = Mode::Add;
         showLockLabel(addCaption, 14);
         ShowEditButtons();
@@ -785,16 +668,10 @@ void frmInvoice::AfterSave(qint64 index)
     // Told first: the save stands whatever showing it again meets.
     if (!clientRenamedText_.isEmpty()) state_.prompt->info(std::exchange(clientRenamedText_, QString()));
     if (!balancesMovedText_.isEmpty()) state_.prompt->info(std::exchange(balancesMovedText_, QString()));
-    keptAsNew_ = false;
-    try {
-        undo_.clear(index);
-    } catch (const DbError&) {
-        // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
-    }
+    undo_.forget(index);
     itemsChanged_ = false;
-    itemsWritten_ = false;
-    addedIndex_ = 0;
-    countedInvoice_ = false;
+    editedItems_.ended();
+    added_.ended();
     RecordScreen::AfterSave(index);
     if (state_.*config_.goTo) Activate();   // a go-to that waited for the pending work
 }
@@ -810,58 +687,27 @@ void frmInvoice::cmdCancel_Click()
 // items the edit wrote is to do (ItemsPutBack, beside the undo copy).
 void frmInvoice::SettleCancel(Mode was)
 {
-    putBackPlan_.reset();
-    putBackYes_ = false;
-    if (was != Mode::Edit || !shownIndex_) return;
-    putBackPlan_ = ItemsPutBack(undo_, posting_).look(shownIndex_, lastWritten(), itemsWritten_);
-    if (putBackPlan_->kind == ItemsPutBack::Plan::Kind::Ask)
-        putBackYes_ = state_.prompt->confirm(putBackPlan_->question, ui::kTitle);
+    const QString question = editedItems_.settle(was == Mode::Edit ? shownIndex_ : 0, lastWritten());
+    if (!question.isEmpty()) editedItems_.answer(state_.prompt->confirm(question, ui::kTitle));
 }
 
 bool frmInvoice::AbandonChanges(Mode was)
 {
     cancelTold_.clear();
     if (was == Mode::Add) {
-        // Only the row this add stored (or the counting run's row) is ever
-        // removed, and never while another workstation is editing it or once
-        // another workstation has saved it: then it stays, and the user is told why.
-        if (addedIndex_ == 0 || addedIndex_ != shownIndex_) return true;
-        const QVariant sel = state_.locks().holder(tables_.invoices, shownIndex_);
-        // Named by its number as stored: the box may hold a number typed since.
-        const QString number = state_.gDatabase
-                                   ->scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?")
-                                                .arg(data::quoteName(tables_.invoices)),
-                                            {shownIndex_})
-                                   .toString();
-        if (data::isHeldByAnother(sel, state_.identity))
-            cancelTold_ = QString("Invoice %1 stays: another workstation is working on it now. %2\n\nYour Cancel "
-                                  "drops only what you typed.")
-                              .arg(number, data::lockedByText(sel.toString()));
-        else if (!posting_.discardNew(addedIndex_))
-            cancelTold_ = QString("Invoice %1 stays: another workstation saved it after you began it, and its "
-                                  "amount now stands in its client's account.\n\nYour Cancel drops only what you typed.")
-                              .arg(number);
+        cancelTold_ = added_.giveUp(shownIndex_);
         return true;
     }
-    if (!putBackPlan_) return true;
-    const ItemsPutBack::Result r = ItemsPutBack(undo_, posting_).carryOut(shownIndex_, *putBackPlan_, putBackYes_, undoRows_);
-    if (r.changedSince) return false;
-    // The totals cannot follow the items put back: nothing of the Cancel is kept.
-    if (!r.clientHeldBy.isEmpty()) throw DbError(data::err::Generic, data::clientAccountHeldText(r.clientHeldBy));
-    cancelTold_ = r.told;
-    return true;
+    return editedItems_.carryOut(shownIndex_, &cancelTold_);
 }
 
 void frmInvoice::AfterCancel(Mode was)
 {
     itemsChanged_ = false;
-    itemsWritten_ = false;
-    putBackPlan_.reset();
+    editedItems_.ended();
     if (!cancelTold_.isEmpty()) state_.prompt->info(std::exchange(cancelTold_, QString()));
     const std::optional<qint64> back = was == Mode::Add ? addReturn() : std::optional<qint64>(shownIndex_);
-    addedIndex_ = 0;
-    countedInvoice_ = false;
-    keptAsNew_ = false;
+    added_.ended();
     hideLockLabel();
     mode = Mode::Cancel;
     reloadInvoices(back);
@@ -881,9 +727,7 @@ app::Removal frmInvoice::RemoveRecord()
 {
     const PostingResult p = posting_.remove(shownIndex_);
     app::Removal r = app::removalOf(p.outcome, p.holder);
-    if (r.outcome == app::Removal::Outcome::Failed)
-        r.message = p.outcome == Outcome::ClientHeld ? data::clientAccountHeldText(p.holder)
-                                                     : "Unable to execute record deletion. Try again.";
+    if (r.outcome == app::Removal::Outcome::Failed) r.message = removalRefusedText(p);
     return r;
 }
 
@@ -895,12 +739,8 @@ void frmInvoice::cmdArchive_Click()
         const PostingResult r = posting_.archive(shownIndex_);
         return app::archiveMoveOf(r.outcome, r.holder);
     };
-    if (!archiveShown(move, kRowGone)) return;
-    try {
-        undo_.clear(shownIndex_);
-    } catch (const DbError&) {
-        // Safe to leave: a stale copy is only ever replaced by the next edit's, never restored.
-    }
+    if (!archiveShown(move, rowGoneText())) return;
+    undo_.forget(shownIndex_);
     try {
         AfterDelete();   // the row has left the table, as a deleted one does
     } catch (const DbError& e) {

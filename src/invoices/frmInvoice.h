@@ -6,10 +6,12 @@
 #include "app/RecordScreen.h"
 #include "app/ScreenServices.h"
 #include "app/ReportPicker.h"
+#include "invoices/AddedInvoice.h"
 #include "invoices/InvoicePosting.h"
 #include "invoices/InvoiceScreenConfig.h"
 #include "invoices/InvoiceStore.h"
 #include "invoices/ItemRows.h"
+#include "invoices/PaymentsApplied.h"
 #include "invoices/UndoCopy.h"
 
 #include <QPointer>
@@ -100,8 +102,6 @@ public:
     std::vector<ItemLine> gridLines() const;
     // The totals the screen shows for these items and the amounts its boxes keep.
     ShownTotals totalsOf(const std::vector<ItemLine>& lines) const;
-    // Whether the totals could not be worked out: they pass the largest amount.
-    static bool totalsPastLargest(const ShownTotals& t);
     // The item rows the grid shows.
     ItemRows& items() const { return *items_; }
 
@@ -143,6 +143,9 @@ protected:
     bool SaveRefused(const app::SaveResult& r) override;
     // An add whose row went meanwhile: what was typed made a new invoice, and told (after `told`).
     bool addAgainAsNew(const QString& told);
+    // The row an add stored made the one shown, with its number (`numberAnew`:
+    // written also where the box holds it already) and its items.
+    void showAddedRow(const InvoicePosting::NewInvoice& inv, bool numberAnew);
     // The save's check takes in the items, as the grid writes them, and the archive move's number.
     app::SnapshotOf SaveWrites() const override;
     bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once
@@ -151,11 +154,9 @@ protected:
     void KeepAsNew(const QString& told) override;
     // Items the user left alone show what the other workstation stored; typed ones stay, and are said to.
     QString ShowPartsChangedElsewhere() override;
-    // A payment applied to the invoice since the edit began is named as that:
-    // this workstation's own payment pop-up may have applied it.
+    // A payment applied to the invoice since the edit began is named as that
+    // (PaymentsApplied): this workstation's own payment pop-up may have applied it.
     QString ChangedSinceText(const std::vector<app::SavedChange>& changes, bool unlocked) override;
-    // The latest payment booked onto the invoice shown (0: none), read as its edit begins.
-    qint64 latestPaymentBooked() const;
     void AfterSave(qint64 index) override;
     // An edit's Cancel (or close) puts back the items its own writes changed,
     // from the undo copy, under the save's check (ItemsPutBack): the question
@@ -169,7 +170,8 @@ protected:
     void CameToFront() override { gridReports->fill(); }
     void ShowOnFront() override;   // the rows read again; a counted invoice's request enters Add
     // The counted invoice shown is held by this computer (the run's lock, or
-    // taken again); false when another holds it (told) or it cannot be read.
+    // taken again: InvoicePosting::holdCounted); false when another holds it
+    // (told) or it cannot be read.
     bool holdCountedInvoice();
 
 private:
@@ -242,6 +244,9 @@ private:
     // that failed, so no save writes the empty grid over the items.
     bool itemsRead_ = true;
     UndoCopy undo_;
+    EditedItems editedItems_{undo_, posting_};   // the edit's items against the copy, and its Cancel's put-back
+    PaymentsApplied payments_;    // a payment applied to the invoice while it is edited
+    AddedInvoice added_;          // the row an add stored (or the counting run's): the only row a cancel may discard
     std::unique_ptr<data::Recordset> rsClientList_;
     qint64 shownIndex_ = 0;
     QString shownNumber_;         // the shown invoice's number as it was filled
@@ -253,20 +258,12 @@ private:
     QString clientRenamedText_;
     // After the save of an invoice kept as new: its balances where they are not as shown.
     QString balancesMovedText_;
-    bool keptAsNew_ = false;      // the add is typing kept as a new invoice after its row went elsewhere
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
     std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields
     bool unloaded_ = false;
-    qint64 addedIndex_ = 0;       // the row this add stored (or the counting run's): the only row a cancel may discard
-    bool countedInvoice_ = false; // the add is the counting run's invoice
     bool itemsChanged_ = false;
-    bool itemsWritten_ = false;   // this edit wrote the items (before "+" or "-"): a Cancel has them to put back
-    int undoRows_ = 0;
-    std::optional<ItemsPutBack::Plan> putBackPlan_;   // the Cancel's put-back, settled before it writes
-    bool putBackYes_ = false;                         // the answer to its question
     QString cancelTold_;                              // said once the Cancel is through
-    qint64 paymentBookedAtEdit_ = 0;   // latestPaymentBooked() as the edit began
     bool refreshing_ = false;     // the timed re-read is showing the row
     grids::DropDowns* dropDowns_ = nullptr;         // gridDropDown and VScroll1, gridDropDown2 and VScroll2
     ui::DatePicker* datePicker_ = nullptr;          // cmdDateOpen, mvwDate

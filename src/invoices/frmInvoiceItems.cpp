@@ -177,7 +177,7 @@ bool frmInvoice::itemTyped(int row, int col, const QString& typed)
         refusal = col == kUnitPriceColumn
                       ? ui::currencyRefusal(typed)
                       : "The value of '" + typed + "' is not a valid " + (gridLeft ? "numeric value." : "numerical value.");
-    else if (totalsPastLargest(totalsOf(items_->linesWith(row, col, typed))))
+    else if (totalsOf(items_->linesWith(row, col, typed)).pastLargest())
         // A price or a percent that takes the totals past the largest amount
         // is told as the cell is left, as a price too large is, rather than
         // leaving a blank Current Balance for the save to refuse.
@@ -204,7 +204,7 @@ bool frmInvoice::UpdateRecordset()
     // (a failure, or a change told): the grid keeps what was typed, and no row
     // is added or removed.
     if (!checkedWrite([this] { posting_.writeItems(shownIndex_, gridLines(), clientIndex_); })) return false;
-    itemsWritten_ = true;   // a Cancel puts them back (putItemsBack)
+    editedItems_.wrote();   // a Cancel puts them back
     return true;
 }
 
@@ -242,7 +242,7 @@ void frmInvoice::cmdInsert_Click()
         // refuses it would be asked again and again.
         state_.prompt->error("An error has been encountered. Please try again.");
     });
-    if (added) itemsWritten_ = true;
+    if (added) editedItems_.wrote();
     UpdateGrid();
     if (const int n = items_->rowCount(); n > 0) {
         MSFlexGrid1->setCurrentIndex(items_->index(n - 1, kItemIdColumn));

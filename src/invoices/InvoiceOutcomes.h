@@ -1,0 +1,35 @@
+#pragma once
+// What the invoice screens tell of their posting's outcomes, decided from
+// the outcome alone: a save refused, a client renamed meanwhile, a delete
+// refused. The screen only says it.
+#include "invoices/InvoicePosting.h"
+
+#include <QString>
+
+namespace invoices {
+
+// Said of an invoice deleted or archived by another workstation meanwhile.
+QString rowGoneText();
+
+// A save the posting refused: what is said, whether as an error, and
+// whether the number box is the one to mend. Nothing was stored: the typed
+// values stay to be mended and saved again. `checksNumber`: the screen
+// checks the number before the save (where it does not, a number taken is
+// met only as the table's refusal of a second row with it); `holder`: who
+// holds the client row; `subject`: a failure's cause, told with it.
+struct SaveRefusalTold {
+    QString text;
+    bool error = true;
+    bool mendsNumber = false;
+};
+SaveRefusalTold saveRefusalTold(Outcome o, const QString& holder, const QString& subject, bool checksNumber);
+
+// A save of a client chosen from the client records and renamed on another
+// workstation since (`saved` the save's outcome): in the user's words (empty: it was not).
+QString clientRenamedText(const QString& chosen, const PostingResult& saved);
+
+// A delete the posting refused for a reason other than the invoice held
+// or gone (those the record screens say in their own words).
+QString removalRefusedText(const PostingResult& p);
+
+} // namespace invoices
