@@ -4,7 +4,9 @@
 // after "Zander"), letter case aside. The engine's own orders (BINARY, and
 // NOCASE, which folds only A to Z) put every letter outside A to Z after Z.
 // Every query that orders texts for the user orders them through this, so a
-// drop-down, Previous/Next, a list and a report agree.
+// drop-down, Previous/Next, a list and a report agree. Plain names (letters
+// A to Z, digits, spaces) are compared by their bytes, case aside, in regions
+// whose alphabet orders them so; every other pair goes to the collator.
 #include <QString>
 
 struct sqlite3;

@@ -150,11 +150,14 @@ void ChainCarries::followRows(const std::vector<qint64>& invoices)
     // the client stood at when the payment came.
     // One statement over every invoice of the command: a command of thousands
     // of invoices would otherwise start and end a statement for each.
+    // A file with no booked row (most files) is spared asking for each row.
+    const QString notBooked = InvoicePosting::holdsBookedRows(db_)
+                                  ? QString(" AND NOT EXISTS (SELECT 1 FROM %1 AS b WHERE b.[Payment Index] = %2.[Index])")
+                                        .arg(data::quoteName(InvoicePosting::paymentBookingsTable()), data::quoteName(payments_))
+                                  : QString();
     db_.execute(QString("UPDATE %1 SET Balance = (SELECT i.[Current Balance] FROM %2 AS i WHERE i.[Index] = %1.[Invoice Index]) "
-                        "WHERE [Invoice Index] IN (SELECT value FROM json_each(?)) AND NOT EXISTS (SELECT 1 FROM %3 AS b "
-                        "WHERE b.[Payment Index] = %1.[Index])")
-                    .arg(data::quoteName(payments_), data::quoteName(table_),
-                         data::quoteName(InvoicePosting::paymentBookingsTable())),
+                        "WHERE [Invoice Index] IN (SELECT value FROM json_each(?))%3")
+                    .arg(data::quoteName(payments_), data::quoteName(table_), notBooked),
                 {data::boundList(invoices)});
 }
 

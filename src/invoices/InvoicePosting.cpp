@@ -203,9 +203,17 @@ QString movesJson(const std::vector<Move>& moves, Index indexOf)
 
 } // namespace
 
+bool InvoicePosting::holdsBookedRows(data::Database& db)
+{
+    return db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoteName(paymentBookingsTable()))).toBool();
+}
+
 void InvoicePosting::bookedPaymentsFollow(const std::vector<BookedMove>& moves)
 {
-    if (!tables_.postsBalances() || tables_.payments.isEmpty()) return;
+    // Only booked rows move: a file with none (most files, and every bulk
+    // delete's big case) is spared writing out the moves and the running
+    // sum over every start.
+    if (!tables_.postsBalances() || tables_.payments.isEmpty() || !holdsBookedRows(*db_)) return;
     const QString json = movesJson(moves, [](const BookedMove& m) { return m.invoice; });
     if (json.isEmpty()) return;
     step("payments: booked balances");
@@ -219,7 +227,7 @@ void InvoicePosting::bookedPaymentsFollow(const std::vector<BookedMove>& moves)
 
 void InvoicePosting::bookedPaymentsFollowRemoved(const std::vector<RemovedPayment>& removed)
 {
-    if (tables_.payments.isEmpty()) return;
+    if (tables_.payments.isEmpty() || !holdsBookedRows(*db_)) return;
     const QString json = movesJson(removed, [](const RemovedPayment& m) { return m.payment; });
     if (json.isEmpty()) return;
     step("payments: booked balances");
@@ -228,9 +236,6 @@ void InvoicePosting::bookedPaymentsFollowRemoved(const std::vector<RemovedPaymen
 
 void InvoicePosting::moveBookedRowsAfter(const QString& starts, const QString& json)
 {
-    // Only booked rows move: a file with none (most files, and every bulk
-    // delete's big case) is spared the running sum over every start.
-    if (!db_->scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoteName(paymentBookingsTable()))).toBool()) return;
     const QString pay = quoteName(tables_.payments);
     // Each booked row of a moved client takes the sum of the moves that start
     // below its Index: a running sum along the client's rows by Index, the

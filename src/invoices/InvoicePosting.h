@@ -212,6 +212,9 @@ public:
     static const char* unpostedTable() { return "InvoicesUnposted"; }
     // What each payment booked with the payment pop-up moved (see payments::PaymentPosting).
     static const char* paymentBookingsTable() { return "PaymentBookings"; }
+    // Whether any payment is booked at all: a file with none (most files)
+    // skips the work of telling booked rows from the rest.
+    static bool holdsBookedRows(data::Database& db);
 
     // Writes the grid into the invoice's item rows while it is being edited
     // (rows no grid row matches are removed; empty rows stay). One transaction.
