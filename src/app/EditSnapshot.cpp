@@ -1,11 +1,12 @@
 #include "app/EditSnapshot.h"
 
+#include "app/ChangeWords.h"
+
 #include "data/Catalogue.h"
 #include "data/Currency.h"
 #include "data/Recordset.h"
-#include "ui/DisplayText.h"
 
-#include <QLocale>
+#include <QDateTime>
 #include <algorithm>
 
 namespace app {
@@ -44,23 +45,8 @@ bool same(data::Kind kind, const QVariant& stored1, const QVariant& stored2, con
     return x == y;
 }
 
-// A stored value as the user reads it: "Leeds" in quotes, $2.00, 3/1/2024, ticked.
-QString valueText(data::Kind kind, const QVariant& raw)
-{
-    const QVariant v = data::Recordset::fromStorage(raw, kind);
-    switch (kind) {
-    case data::Kind::Money: {
-        const std::optional<data::Currency> c = data::Currency::fromVariant(v);
-        return c ? c->formatAsKept() : QStringLiteral("no amount");
-    }
-    case data::Kind::Date: return v.isValid() ? ui::dateText(v) : QStringLiteral("no date");
-    case data::Kind::YesNo: return v.toBool() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
-    case data::Kind::Double:
-    case data::Kind::Long:
-    case data::Kind::AutoIndex: return v.isValid() ? QLocale().toString(v.toDouble(), 'g', 15) : QStringLiteral("nothing");
-    default: return "\"" + v.toString() + "\"";
-    }
-}
+// A stored value as the user reads it, in the words every change is named in.
+QString valueText(data::Kind kind, const QVariant& raw) { return ChangeWords::stored(kind, raw); }
 
 QString labelOf(const QHash<QString, QString>& labels, const QString& column) { return labels.value(column, column); }
 

@@ -1,6 +1,8 @@
 #include "app/RecordScreen.h"
 
 #include "app/Application.h"
+#include "app/ChangeWords.h"
+#include "app/KeptTyping.h"
 #include "app/FileBusyWait.h"
 #include "app/ReportPicker.h"
 #include "data/AmountLimit.h"
@@ -440,12 +442,6 @@ bool isEntryControl(const QWidget* w)
            qobject_cast<const QSpinBox*>(w) || qobject_cast<const QDoubleSpinBox*>(w);
 }
 
-QString valueText(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime) return ui::dateText(v.toDate());
-    return "\"" + v.toString() + "\"";
-}
-
 // The options sharing one choice with `w` (an exclusive option button): its
 // button group, else the exclusive buttons beside it. Any other box stands alone.
 QList<QWidget*> choiceOf(QWidget* w)
@@ -471,7 +467,7 @@ QString optionCaption(const QAbstractButton* b)
     return own.isEmpty() ? titleOf(qobject_cast<const QGroupBox*>(b->parentWidget())) : own;
 }
 
-// What the user calls a choice of options: the frame around all of them.
+// The frame around all the options of a choice (none: the first's label).
 QString choiceCaption(const QList<QWidget*>& members)
 {
     for (QWidget* p = members.front()->parentWidget(); p; p = p->parentWidget()) {
@@ -491,29 +487,12 @@ int cursorOf(const QWidget* w)
     return -1;
 }
 
-// What a box, or a choice of options, shows: `"Leeds"`, `ticked`, the chosen option's caption.
+// What a box, or a choice of options, shows (ChangeWords): the chosen option's caption.
 QString shownText(const QList<QWidget*>& choice)
 {
-    if (choice.size() > 1) {
-        const auto on = std::find_if(choice.begin(), choice.end(), [](QWidget* w) { return ui::valueOf(w).toBool(); });
-        return "\"" + (on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on))) + "\"";
-    }
-    const QVariant v = ui::valueOf(choice.front());
-    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? "ticked" : "not ticked";
-    return valueText(v);
-}
-
-// A box, or a choice of options, as the user reads its name: `named` (the
-// caption of its column, where the screen gives one), else a box that carries
-// its own caption (a check box, a lone option) by it, since the label that
-// happens to stand left of it names another box, else its label.
-QString choiceName(const QList<QWidget*>& choice, const QString& named)
-{
-    if (choice.size() > 1) return choiceCaption(choice);
-    if (!named.isEmpty()) return named;
-    QWidget* box = choice.front();
-    const auto* own = qobject_cast<const QAbstractButton*>(box);
-    return own && !own->text().remove('&').trimmed().isEmpty() ? own->text().remove('&').trimmed() : boxCaption(box);
+    if (choice.size() == 1) return ChangeWords::shown(ui::valueOf(choice.front()));
+    const auto on = std::find_if(choice.begin(), choice.end(), [](QWidget* w) { return ui::valueOf(w).toBool(); });
+    return ChangeWords::chosen(on == choice.end() ? QString() : optionCaption(static_cast<QAbstractButton*>(*on)));
 }
 
 } // namespace
@@ -529,28 +508,33 @@ QHash<QWidget*, QVariant> RecordScreen::boxValues() const
 
 bool RecordScreen::lookupTyped() const
 {
-    if (mode != Mode::Lookup) return false;
-    const auto now = boxValues();
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        const auto shown = shownBoxes_.constFind(it.key());
-        if (shown == shownBoxes_.constEnd() || *shown != it.value()) return true;
+    return mode == Mode::Lookup && !KeptTyping<QWidget*>::typed(shownBoxes_, boxValues()).empty();
+}
+
+QString RecordScreen::nameOf(const QList<QWidget*>& choice) const
+{
+    QWidget* box = choice.front();
+    ChangeWords::Box name{.choice = choice.size() > 1};
+    if (name.choice) {
+        name.frame = choiceCaption(choice);
+        return ChangeWords::nameOf(name);
     }
-    return false;
+    for (const Field& f : fields_)
+        if (f.control == box) {
+            name.column = ChangeWords::columnOfBox(SaveWrites(), f.column);
+            break;
+        }
+    if (const auto* own = qobject_cast<const QAbstractButton*>(box)) name.own = own->text().remove('&').trimmed();
+    name.label = boxCaption(box);
+    return ChangeWords::nameOf(name);
 }
 
 QStringList RecordScreen::ShowStoredRowKeepingTyped()
 {
+    using Kept = KeptTyping<QWidget*>;
     const data::Row before = rs_->storedRow();
     rs_->refresh();
-    const data::Row& now = rs_->storedRow();
-    bool changed = before.size() != now.size();
-    for (int i = 0; !changed && i < int(now.size()); ++i) {
-        if (rs_->fieldName(i).compare("Select", Qt::CaseInsensitive) == 0) continue;
-        const QVariant& a = before[size_t(i)];
-        const QVariant& b = now[size_t(i)];
-        changed = (a.isNull() != b.isNull()) || (!a.isNull() && a != b);
-    }
-    if (!changed || now.empty()) return {};
+    if (!storedRowChanged(before, rs_->storedRow(), [this](int i) { return rs_->fieldName(i); })) return {};
 
     // What the user has typed since the row was shown is kept as typed; every
     // other box shows the stored row. A typed box whose own field changed in
@@ -561,16 +545,12 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
     struct Typed { QPointer<QWidget> box; QVariant value; int cursor; QString yours; };
     std::vector<Typed> typed;
     const auto current = boxValues();
-    for (auto it = current.begin(); it != current.end(); ++it) {
-        const auto shown = shownBoxes_.constFind(it.key());
-        if (shown != shownBoxes_.constEnd() && *shown == it.value()) continue;
-        typed.push_back({it.key(), it.value(), cursorOf(it.key()), shownText(choiceOf(it.key()))});
-    }
+    for (QWidget* box : Kept::typed(shownBoxes_, current))
+        typed.push_back({box, current.value(box), cursorOf(box), shownText(choiceOf(box))});
     // An option being pressed counts as chosen; the press itself chooses it.
     const QPointer<QWidget> pressed = pressing_.data();
-    if (pressed) typed.push_back({pressed, true, -1, "\"" + optionCaption(pressing_.data()) + "\""});
-    // A ticked option is put back last, so its group unticks the others.
-    std::stable_partition(typed.begin(), typed.end(), [](const Typed& t) { return !(t.value.metaType().id() == QMetaType::Bool && t.value.toBool()); });
+    if (pressed) typed.push_back({pressed, true, -1, ChangeWords::chosen(optionCaption(pressing_.data()))});
+    std::stable_partition(typed.begin(), typed.end(), [](const Typed& t) { return !Kept::putBackLast(t.value); });
     const Mode keep = mode;
     mode = restoreWord();
     refilling_ = true;
@@ -585,35 +565,19 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
     // What the screen shows of the other workstation's change: each box or
     // choice that shows otherwise than it was shown, with what it holds now.
     QStringList told;
-    QList<QWidget*> toldOf;
-    const auto showing = boxValues();
-    for (auto it = shownBefore.begin(); it != shownBefore.end(); ++it) {
-        const auto shown = showing.constFind(it.key());
-        if (shown == showing.constEnd() || *shown == it.value()) continue;
-        const QList<QWidget*> choice = choiceOf(it.key());
-        if (std::any_of(choice.begin(), choice.end(), [&](QWidget* w) { return toldOf.contains(w); })) continue;
-        toldOf << choice;
-        told << choiceName(choice, captionOfBox(it.key())) + " is now " + shownText(choice);
-    }
+    for (const QList<QWidget*>& choice : Kept::shownOtherwise(shownBefore, boxValues(), choiceOf))
+        told << ChangeWords::nowShows(nameOf(choice), shownText(choice));
     told.sort();
     for (const Typed& t : typed) {
         if (!t.box) continue;
-        const QVariant stored = ui::valueOf(t.box);
-        if (stored == t.value) continue;
-        // A box's field changed elsewhere when it shows otherwise than it was
-        // shown; an option's when any option of its choice does.
         const QList<QWidget*> choice = choiceOf(t.box);
-        const bool changedElsewhere = std::any_of(choice.begin(), choice.end(), [&](QWidget* w) {
-            const auto shown = shownBefore.constFind(w);
-            return shown != shownBefore.constEnd() && *shown != ui::valueOf(w);
-        });
-        if (changedElsewhere) {
-            // Both values quoted: the box shows the other workstation's already.
+        const Kept::Then then = Kept::afterRefill(t.value, ui::valueOf(t.box), choice, shownBefore,
+                                                  [](QWidget* w) { return ui::valueOf(w); });
+        if (then == Kept::Then::Nothing) continue;
+        if (then == Kept::Then::Ask) {
             const ui::Answer keepTyped = state_.prompt->message(
-                {"Another workstation has changed " + choiceName(choice, captionOfBox(t.box)) +
-                     " since this record was shown.\n\nThere: " + shownText(choice) + "\nYours: " + t.yours +
-                     "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.",
-                 ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
+                {ChangeWords::keepYoursQuestion(nameOf(choice), shownText(choice), t.yours), ui::kTitle,
+                 ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) {
                 if (t.box == pressed) pressRefused_ = true;
                 continue;
@@ -683,11 +647,12 @@ bool RecordScreen::SaveRecord()
     if (mode != Mode::Add && hasRows() && !lockAllowsSave()) return false;
     if (!CheckFields()) return false;
     SaveResult r;
+    SaveCheck::Then then = SaveCheck::Then::Refused;
     // A book that turns failures into its own outcomes still met the busy file.
     const int busyBefore = data::Database::busyFailures();
     // A lock cleared elsewhere between that look and the write is met by the
     // write: taken back as at the look, and the write made once more.
-    for (bool again = true;; again = false) {
+    for (bool first = true;; first = false) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::optional<EditSnapshot::Compared> seen;
         try {
@@ -706,7 +671,7 @@ bool RecordScreen::SaveRecord()
             // On every screen alike: the file held elsewhere wrote nothing, and
             // the typing and the edit's lock stay to be saved again.
             if (e.busy()) {
-                state_.prompt->error(data::fileBusyText() + keptText());
+                state_.prompt->error(SaveCheck::busyText());
                 return false;
             }
             if (SaveFailed(e)) {
@@ -724,11 +689,12 @@ bool RecordScreen::SaveRecord()
             changedElsewhere(*seen);
             return false;
         }
-        if (r.outcome != SaveResult::Outcome::LockLost || !again) break;
+        then = SaveCheck::afterWrite(r, first, data::Database::busyFailures() != busyBefore);
+        if (then != SaveCheck::Then::TakeBack) break;
         if (!lockTakenBack()) return false;
     }
-    switch (r.outcome) {
-    case SaveResult::Outcome::Saved:
+    switch (then) {
+    case SaveCheck::Then::Saved:
         dropSnapshot();
         lockWasCleared_ = false;
         try {
@@ -739,27 +705,16 @@ bool RecordScreen::SaveRecord()
         }
         announceChange();
         return true;
-    case SaveResult::Outcome::TakenMeanwhile:
-        heldOnSave(r.holder);
-        return false;
-    case SaveResult::Outcome::LockLost:
-        // Cleared again the moment it was taken back: nothing was written.
-        state_.prompt->info(
-            "The lock on this record was cleared on another workstation while it was being saved, so nothing has been "
-            "saved." + keptText());
-        return false;
-    case SaveResult::Outcome::Refused:
-        if (data::Database::busyFailures() != busyBefore) {
-            state_.prompt->error(data::fileBusyText() + keptText());
-            return false;
-        }
+    case SaveCheck::Then::HeldByAnother: heldOnSave(r.holder); return false;
+    case SaveCheck::Then::TakeBack:   // taken back at most once: the next is LockLost
+    case SaveCheck::Then::LockLost: state_.prompt->info(SaveCheck::lockLostText()); return false;
+    case SaveCheck::Then::FileBusy: state_.prompt->error(SaveCheck::busyText()); return false;
+    case SaveCheck::Then::Refused:
         if (!SaveRefused(r)) CancelRecord();
         return false;
     }
     return false;
 }
-
-QString RecordScreen::keptText() { return "\n\nWhat you typed is still on the screen: save it again, or Cancel to drop it."; }
 
 bool RecordScreen::lockAllowsSave()
 {
@@ -770,17 +725,11 @@ bool RecordScreen::lockAllowsSave()
         // Safe: the write below reads the row again under the transaction and tells its own failure.
         return true;
     }
-    // A row gone meanwhile (no holder to read) is left to the write, which
-    // meets it and says so.
-    if (!sel.isValid()) return true;
-    const QString s = sel.toString();
-    if (data::isHeldByAnother(s, state_.identity)) {
-        heldOnSave(s);
-        return false;
+    switch (SaveCheck::beforeSave(sel, state_.identity, mode == Mode::Edit)) {
+    case SaveCheck::Lock::GoOn: return true;
+    case SaveCheck::Lock::HeldByAnother: heldOnSave(sel.toString()); return false;
+    case SaveCheck::Lock::TakeBack: return lockTakenBack();
     }
-    // The edit's lock cleared elsewhere (Unlock All Records): nobody has
-    // edited the row for that, so it is taken back and the save goes on.
-    if (s.isEmpty() && mode == Mode::Edit) return lockTakenBack();
     return true;
 }
 
@@ -790,7 +739,7 @@ bool RecordScreen::lockTakenBack()
     try {
         if (!state_.locks().takeLock(table_, key)) {
             const QVariant h = state_.locks().holder(table_, key);
-            if (!h.isValid()) return true;   // gone: the save's check meets it and says so
+            if (SaveCheck::notTakenBack(h) == SaveCheck::Lock::GoOn) return true;
             heldOnSave(h.toString());
             return false;
         }
@@ -849,8 +798,7 @@ void RecordScreen::readPendingSnapshot()
 void RecordScreen::rowGoneElsewhere(const EditSnapshot::Compared& seen)
 {
     // What the typing becomes is the check's decision (RowGone): the screen says it.
-    const bool blankAdd = mode == Mode::Add && AddWritesStoredRow() && !lastWritten_.heldWork();
-    const RowGone gone = seen.whenGone(addsRows, blankAdd);
+    const RowGone gone = SaveCheck::whenGone(seen, mode == Mode::Add, addsRows, AddWritesStoredRow(), lastWritten_);
     if (!gone.keepAsNew) {
         // The edit and its check stay as they are: every Save meets the row
         // gone again and says so, and Cancel ends it.
@@ -871,40 +819,19 @@ void RecordScreen::KeepAsNew(const QString& told)
     addReturn_.reset();
     showLockLabel(addCaption, 14);
     ShowEditButtons();
-    state_.prompt->info(told + "\n\nWhat you typed is kept on the screen as a new record. Nothing has been saved "
-                               "yet: save it to add it, or Cancel to drop it.");
+    state_.prompt->info(SaveCheck::keptAsNewText(told));
 }
 
 std::optional<EditSnapshot::Compared> RecordScreen::changedSinceRead()
 {
     readPendingSnapshot();
-    EditSnapshot::Compared now = snapshot_.compare(*state_.gDatabase);
-    // A column the save works out from what is stored stops nothing by itself;
-    // a value the user typed into its box is theirs, and is checked as any
-    // other box is: the save would write it over (or add it to) what moved.
-    for (SavedChange& c : now.changes)
-        if (c.worksFromStored && c.kind == SavedChange::Kind::Field && typedInto(c.column)) c.worksFromStored = false;
-    if (!now.stopsSave()) return std::nullopt;
-    return now;
+    return SaveCheck::stopping(snapshot_.compare(*state_.gDatabase), [this](const QString& c) { return typedInto(c); });
 }
 
 bool RecordScreen::typedInto(const QString& column) const
 {
-    if (mode == Mode::Add) return false;   // an add's boxes are filled by the screen as much as typed
     QWidget* box = fieldControl(column);
-    if (!box) return false;
-    const auto shown = shownBoxes_.constFind(box);
-    return shown != shownBoxes_.constEnd() && *shown != ui::valueOf(box);
-}
-
-QString RecordScreen::captionOfBox(QWidget* box) const
-{
-    for (const Field& f : fields_)
-        if (f.control == box) {
-            const SnapshotOf w = SaveWrites();
-            return w.labels.contains(f.column) ? w.caption(f.column) : QString();
-        }
-    return {};
+    return box && KeptTyping<QWidget*>::typedInto(shownBoxes_, box, ui::valueOf(box), mode == Mode::Add);
 }
 
 void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
@@ -923,18 +850,12 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
         saveFailedKeepingTyped("\n\n" + e.text());
         return;
     }
-    // Everything else the save would write over, in the check's words: the
-    // items, the totals and the columns no box shows (every column, where the
-    // boxes show no change).
-    std::vector<SavedChange> rest;
-    for (const SavedChange& c : seen.changes)
-        if (told.isEmpty() || c.kind != SavedChange::Kind::Field || !fieldControl(c.column)) rest.push_back(c);
-    if (!rest.empty()) told << EditSnapshot::describe(rest);
+    // Everything else the save would write over, in the check's words.
+    const std::vector<SavedChange> rest =
+        SaveCheck::namedBesideBoxes(seen.changes, told, [this](const QString& c) { return fieldControl(c) != nullptr; });
     const QString parts = ShowPartsChangedElsewhere();
     const QString since = ChangedSinceText(seen.changes, lockWasCleared_);
-    state_.prompt->info(since + told.join("; ") +
-                        ".\n\nNothing has been saved yet. What you typed is still on the screen, the other changes "
-                        "beside it: check them and save again to keep yours, or Cancel to drop yours." + parts);
+    state_.prompt->info(SaveCheck::changedElsewhereText(since, told, rest, parts));
 }
 
 QString RecordScreen::ChangedSinceText(const std::vector<SavedChange>&, bool unlocked)
@@ -969,17 +890,7 @@ bool RecordScreen::checkedWrite(const std::function<void()>& write, const std::f
 
 void RecordScreen::heldOnSave(const QString& holder)
 {
-    // An edit held the lock: another workstation can have it only once the
-    // lock was cleared by Unlock All Records (here or there) and taken there.
-    const QString how = mode == Mode::Edit
-                            ? data::lockedByText(holder) + "  The lock this edit held was cleared by Unlock All Records, "
-                                                           "and that workstation has taken the record since."
-                            : data::lockedMeanwhileText(holder);
-    // Saving again is no way out while the other workstation holds the row:
-    // every Save is refused the same way until it lets the record go.
-    state_.prompt->info(how +
-                        "\n\nWhat you typed is still on the screen. It can be saved once that workstation has let "
-                        "the record go: until then every Save is refused this way. Save it then, or Cancel to drop it.");
+    state_.prompt->info(SaveCheck::heldOnSaveText(holder, mode == Mode::Edit));
 }
 
 SaveResult RecordScreen::WriteRecord()
@@ -1089,18 +1000,11 @@ void RecordScreen::CancelRecord()
         hideLockLabel();
         mode = Mode::Browse;
         RestoreButtons();
-        state_.prompt->error(e.busy() ? QString("Cancelled. Another program or workstation is using the database file, "
-                                                "so the record cannot be shown now: move to it again once the file "
-                                                "is free.")
-                                      : busyOrFailureText(e, "Cannot Complete This Action"));
+        state_.prompt->error(e.busy() ? SaveCheck::cancelledUnshownText() : busyOrFailureText(e, "Cannot Complete This Action"));
     }
 }
 
-QString RecordScreen::cancelKeptText()
-{
-    return "\n\nNothing has been cancelled: what you typed is still on the screen. Cancel again once the file is "
-           "free, or save it.";
-}
+QString RecordScreen::cancelKeptText() { return SaveCheck::cancelKeptText(); }
 
 void RecordScreen::AfterCancel(Mode was)
 {
@@ -1157,7 +1061,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
             data::Database::Transaction tx(*state_.gDatabase);
             EditSnapshot::Compared now = asShown.compare(*state_.gDatabase);
             // A row deleted elsewhere meanwhile is gone as the user asked; the removal finds nothing to take.
-            if (now.stopsSave() && (!now.rowGone() || now.rowArchived())) {
+            if (SaveCheck::stopsDelete(now)) {
                 seen = std::move(now);
             } else {
                 r = RemoveRecord();
@@ -1168,33 +1072,25 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
             r.message = "Error: " + e.text();
             r.busy = e.busy();
         }
-        if (r.outcome == Removal::Outcome::Failed && data::Database::busyFailures() != busyBefore) r.busy = true;
+        const bool busyMet = data::Database::busyFailures() != busyBefore;
         QApplication::restoreOverrideCursor();
         if (seen) {
             if (!deleteAgainAfter(*seen)) return false;
             asShown = seen->now;   // the next check starts from what the user was told of
             continue;
         }
-        switch (r.outcome) {
-        case Removal::Outcome::Removed:
-            try {
-                AfterDelete();
-            } catch (const DbError& e) {
-                shownRowUnreadable(e);
-            }
-            announceChange();
-            return true;
-        case Removal::Outcome::HeldByAnother:
-            state_.prompt->info(data::lockedByText(r.holder));
-            return false;
-        case Removal::Outcome::Refused:
-            state_.prompt->info(r.message);
-            return false;
-        case Removal::Outcome::Failed:
-            state_.prompt->error(r.busy ? data::fileBusyText() : ask.failed.isEmpty() ? r.message : ask.failed);
+        if (const std::optional<SaveCheck::Told> told = SaveCheck::removalTold(r, busyMet, ask.failed)) {
+            if (told->error) state_.prompt->error(told->text);
+            else state_.prompt->info(told->text);
             return false;
         }
-        return false;
+        try {
+            AfterDelete();
+        } catch (const DbError& e) {
+            shownRowUnreadable(e);
+        }
+        announceChange();
+        return true;
     }
 }
 
@@ -1202,7 +1098,7 @@ bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
 {
     if (seen.rowArchived()) {
         // Nothing here can delete it from the archive: the screen goes on as after a delete.
-        state_.prompt->info(seen.whenGone(false, false).told + " Nothing has been deleted.");
+        state_.prompt->info(SaveCheck::archivedBeforeDeleteText(seen));
         try {
             AfterDelete();
         } catch (const DbError& e) {
@@ -1222,11 +1118,7 @@ bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
         shownRowUnreadable(e);
         return false;
     }
-    if (state_.prompt->confirm("This record was changed on another workstation since it was shown: " +
-                                   EditSnapshot::describe(seen.changes) +
-                                   ".\n\nNothing has been deleted yet. Delete this record all the same?",
-                               "Dictalyne Record Deletion Check"))
-        return true;
+    if (state_.prompt->confirm(SaveCheck::deleteAgainQuestion(seen.changes), "Dictalyne Record Deletion Check")) return true;
     state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
     return false;
 }
@@ -1673,71 +1565,50 @@ void RecordScreen::setText(QLineEdit* box, const QString& text)
 
 void RecordScreen::useAltKeys(const QList<int>& common, std::vector<AltLetter> own)
 {
-    const std::vector<std::pair<int, std::function<void()>>> table = {
-        {Qt::Key_A, [this] { cmdAdd_Click(); }},         {Qt::Key_C, [this] { close(); }},
-        {Qt::Key_D, [this] { cmdDelete_Click(); }},      {Qt::Key_G, [this] { GridCommand(); }},
-        {Qt::Key_H, [this] { HelpCommand(); }},          {Qt::Key_N, [this] { cmdCancel_Click(); }},
-        {Qt::Key_S, [this] { cmdSave_Click(); }},        {Qt::Key_T, [this] { cmdPrint_Click(); }},
-        {Qt::Key_V, [this] { cmdFindPrev_Click(); }},    {Qt::Key_X, [this] { cmdFindNext_Click(); }},
-    };
-    altLetters_ = std::move(own);
-    for (const auto& [key, run] : table) {
-        const auto mine = [key](const AltLetter& o) { return o.key == key; };
-        if (common.contains(key) && std::none_of(altLetters_.begin(), altLetters_.end(), mine))
-            altLetters_.push_back({key, *commonWhen(key), run});
-    }
+    altLetters_.take(common, std::move(own), [this](int key) -> std::function<void()> {
+        switch (key) {
+        case Qt::Key_A: return [this] { cmdAdd_Click(); };
+        case Qt::Key_C: return [this] { close(); };
+        case Qt::Key_D: return [this] { cmdDelete_Click(); };
+        case Qt::Key_G: return [this] { GridCommand(); };
+        case Qt::Key_H: return [this] { HelpCommand(); };
+        case Qt::Key_N: return [this] { cmdCancel_Click(); };
+        case Qt::Key_S: return [this] { cmdSave_Click(); };
+        case Qt::Key_T: return [this] { cmdPrint_Click(); };
+        case Qt::Key_V: return [this] { cmdFindPrev_Click(); };
+        case Qt::Key_X: return [this] { cmdFindNext_Click(); };
+        default: return {};
+        }
+    });
     // The screen takes a letter only where it acts on it now: one it would
     // not act on in its mode (Save while browsing) goes on to the menu bar,
     // where Alt+S opens the Screens menu.
     ui::altKeys(this, [this](int key) { return altLetterActs(key); }, [this](int key) { AltKey(key); });
 }
 
-bool RecordScreen::altLetterActs(int key) const
-{
-    const bool browsing = mode == Mode::Browse;
-    for (const AltLetter& l : altLetters_)
-        if (l.key == key)
-            return l.when == When::Always || (l.when == When::Editing && !browsing) ||
-                   (l.when == When::Browsing && browsing) || (l.when == When::BrowsingWithRows && browsing && hasRows());
-    return false;
-}
+bool RecordScreen::altLetterActs(int key) const { return altLetters_.acts(key, mode == Mode::Browse, hasRows()); }
 
-std::optional<RecordScreen::When> RecordScreen::commonWhen(int key)
-{
-    switch (key) {
-    case Qt::Key_A:
-    case Qt::Key_C: return When::Browsing;
-    case Qt::Key_D:
-    case Qt::Key_T:
-    case Qt::Key_V:
-    case Qt::Key_X: return When::BrowsingWithRows;
-    case Qt::Key_G:
-    case Qt::Key_H: return When::Always;
-    case Qt::Key_N:
-    case Qt::Key_S: return When::Editing;
-    default: return std::nullopt;
-    }
-}
+std::optional<RecordScreen::When> RecordScreen::commonWhen(int key) { return AltLetters::commonWhen(key); }
 
 bool RecordScreen::AltKey(int key)
 {
-    for (const AltLetter& l : altLetters_) {
-        if (l.key != key) continue;
-        if (!altLetterActs(key)) return false;
-        // The letter presses its button as a click would: the box or cell being
-        // typed in is left for the button first (its check runs, a cell's text
-        // is taken), and a refused value keeps the command from running.
-        for (const Command& c : commands_) {
-            QPushButton* b = buttons_.value(c.name);
-            if (c.altKey == key && b && b->isVisible() && b->isEnabled()) {
-                if (!ui::leaveFor(b)) return true;
-                break;
-            }
+    const AltLetter* l = altLetters_.find(key);
+    if (!l) return false;
+    if (!altLetterActs(key)) return false;
+    // The letter presses its button as a click would: the box or cell being
+    // typed in is left for the button first (its check runs, a cell's text
+    // is taken), and a refused value keeps the command from running.
+    for (const Command& c : commands_) {
+        QPushButton* b = buttons_.value(c.name);
+        if (c.altKey == key && b && b->isVisible() && b->isEnabled()) {
+            if (!ui::leaveFor(b)) return true;
+            break;
         }
-        l.run();
-        return true;
     }
-    return false;
+    // The run is copied: a command may take the screen's letters anew.
+    const std::function<void()> run = l->run;
+    run();
+    return true;
 }
 
 void RecordScreen::keyPressEvent(QKeyEvent* e)

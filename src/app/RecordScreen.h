@@ -4,8 +4,10 @@
 // cancel, delete and the 5000 ms refresh. Screens derive from this and fill
 // in their fields; the protocol itself is written once, here.
 #include "app/AppState.h"
+#include "app/ButtonKeys.h"
 #include "app/EditSnapshot.h"
 #include "app/RecordTables.h"
+#include "app/SaveCheck.h"
 #include "app/ScreenServices.h"
 #include "ui/Prompt.h"
 #include "ui/Twips.h"
@@ -50,69 +52,6 @@ enum class Mode {
     Archive,
     Posting,    // the accounts screen ticking cleared expenditures
 };
-
-// What a screen's write of the row came to (see RecordScreen::WriteRecord).
-struct SaveResult {
-    enum class Outcome {
-        Saved,            // written and committed
-        TakenMeanwhile,   // another holds the row: told, the typing kept
-        LockLost,         // the edit's lock was released elsewhere: taken back (see SaveRecord)
-        Refused,          // the screen's own reason, handed to SaveRefused
-    };
-    Outcome outcome = Outcome::Saved;
-    qint64 index = 0;     // Saved: the row written
-    QString holder;       // TakenMeanwhile; Refused: who holds what the reason names
-    int reason = 0;       // Refused: the screen's own code
-    QString subject;      // Refused: what the reason names (the account held)
-};
-
-// A posting book's outcome as the save's result. The books share Done,
-// HeldByAnother and LockLost with this protocol; every other outcome is the
-// screen's own reason, handed to its SaveRefused (with the book's holder).
-template <class BookOutcome>
-SaveResult saveResultOf(BookOutcome o, qint64 index, const QString& holder)
-{
-    SaveResult r;
-    r.index = index;
-    r.holder = holder;
-    if (o == BookOutcome::HeldByAnother) r.outcome = SaveResult::Outcome::TakenMeanwhile;
-    else if (o == BookOutcome::LockLost) r.outcome = SaveResult::Outcome::LockLost;
-    else if (o != BookOutcome::Done) {
-        r.outcome = SaveResult::Outcome::Refused;
-        r.reason = int(o);
-    }
-    return r;
-}
-
-// What removing the shown row came to (see RecordScreen::RemoveRecord).
-struct Removal {
-    enum class Outcome {
-        Removed,
-        HeldByAnother,   // "Record is currently locked by Computer: …"
-        Refused,         // the screen's own reason, told as information: nothing was removed
-        Failed,          // told as an error
-    };
-    Outcome outcome = Outcome::Removed;
-    QString holder;       // HeldByAnother
-    QString message;      // Refused, Failed: what the user is told
-    bool busy = false;    // Failed: the file was held by another past the wait
-};
-
-// A posting book's outcome as a removal: a row already gone counts as
-// removed; any outcome but the book's HeldByAnother fails with the delete's
-// own text unless the screen sets another.
-template <class BookOutcome>
-Removal removalOf(BookOutcome o, const QString& holder)
-{
-    Removal r;
-    if (o == BookOutcome::HeldByAnother) {
-        r.outcome = Removal::Outcome::HeldByAnother;
-        r.holder = holder;
-    } else if (o != BookOutcome::Done && o != BookOutcome::RowGone) {
-        r.outcome = Removal::Outcome::Failed;
-    }
-    return r;
-}
 
 // What moving the shown row to the archive came to (see RecordScreen::archiveShown).
 struct ArchiveMove {
@@ -636,14 +575,10 @@ protected:
     // The inputs as inputsEnabledIn says for the situation.
     void enableInputs(unsigned situation);
 
-    // When an Alt letter acts.
-    enum class When { Always, Browsing, BrowsingWithRows, Editing };
+    // When an Alt letter acts (app/ButtonKeys.h: AltLetters decides it).
+    using When = AltWhen;
     static std::optional<When> commonWhen(int key);
-    struct AltLetter {
-        int key;
-        When when;
-        std::function<void()> run;
-    };
+    using AltLetter = app::AltLetter;
     // Builds the buttons (a row placed in a frame finds it in `frames`; a
     // button `frames` already holds by the row's name is taken as it is),
     // wires them and takes their Alt letters: a common letter acts as on every
@@ -722,7 +657,6 @@ private:
     bool lockTakenBack();
     // The row is another's now: said, and the typing kept for a later save.
     void heldOnSave(const QString& holder);
-    static QString keptText();
     // The save's check (see SaveWrites): what the edit read, taken as it begins.
     EditSnapshot snapshot_;
     // What the screen showed of the record (shownRecord), read as the row is
@@ -750,8 +684,8 @@ private:
     std::optional<EditSnapshot::Compared> changedSinceRead();
     // Whether the user changed the box of `column` since the row was shown (an add: never).
     bool typedInto(const QString& column) const;
-    // The caption SaveWrites gives the column of a field's box (none: the box is named by its label).
-    QString captionOfBox(QWidget* box) const;
+    // A box, or a choice of options, as the user reads its name (ChangeWords::nameOf).
+    QString nameOf(const QList<QWidget*>& choice) const;
     // The check found the record changed elsewhere: shown, told; the next check
     // starts from it. A row gone goes to rowGoneElsewhere.
     void changedElsewhere(const EditSnapshot::Compared& seen);
@@ -789,7 +723,7 @@ private:
     int ownPopUp_ = 0;
     QHash<QComboBox*, QString> keptTexts_;
     QPushButton* closeButton_ = nullptr;   // a control of the screen itself
-    std::vector<AltLetter> altLetters_;
+    AltLetters altLetters_;
     std::vector<Field> fields_;
     std::vector<Command> commands_;
     QHash<QString, QPushButton*> buttons_;

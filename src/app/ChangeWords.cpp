@@ -1,0 +1,58 @@
+#include "app/ChangeWords.h"
+
+#include "data/Currency.h"
+#include "data/Recordset.h"
+#include "ui/DisplayText.h"
+
+#include <QLocale>
+
+namespace app {
+
+QString ChangeWords::stored(data::Kind kind, const QVariant& raw)
+{
+    const QVariant v = data::Recordset::fromStorage(raw, kind);
+    switch (kind) {
+    case data::Kind::Money: {
+        const std::optional<data::Currency> c = data::Currency::fromVariant(v);
+        return c ? c->formatAsKept() : QStringLiteral("no amount");
+    }
+    case data::Kind::Date: return v.isValid() ? ui::dateText(v) : QStringLiteral("no date");
+    case data::Kind::YesNo: return v.toBool() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+    case data::Kind::Double:
+    case data::Kind::Long:
+    case data::Kind::AutoIndex: return v.isValid() ? QLocale().toString(v.toDouble(), 'g', 15) : QStringLiteral("nothing");
+    default: return "\"" + v.toString() + "\"";
+    }
+}
+
+QString ChangeWords::shown(const QVariant& boxValue)
+{
+    if (boxValue.metaType().id() == QMetaType::Bool) return boxValue.toBool() ? "ticked" : "not ticked";
+    if (boxValue.metaType().id() == QMetaType::QDateTime) return ui::dateText(boxValue.toDate());
+    return "\"" + boxValue.toString() + "\"";
+}
+
+QString ChangeWords::chosen(const QString& optionCaption) { return "\"" + optionCaption + "\""; }
+
+QString ChangeWords::columnOfBox(const SnapshotOf& writes, const QString& column)
+{
+    return writes.labels.contains(column) ? writes.caption(column) : QString();
+}
+
+QString ChangeWords::nameOf(const Box& box)
+{
+    if (box.choice) return box.frame;
+    if (!box.column.isEmpty()) return box.column;
+    return box.own.isEmpty() ? box.label : box.own;
+}
+
+QString ChangeWords::nowShows(const QString& name, const QString& shown) { return name + " is now " + shown; }
+
+QString ChangeWords::keepYoursQuestion(const QString& name, const QString& there, const QString& yours)
+{
+    return "Another workstation has changed " + name + " since this record was shown.\n\nThere: " + there +
+           "\nYours: " + yours +
+           "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.";
+}
+
+} // namespace app
