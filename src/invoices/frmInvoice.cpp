@@ -660,9 +660,10 @@ app::SaveResult frmInvoice::WriteRecord()
         clientRenamedText_ = "The client \"" + checked_->clientName + "\" was renamed \"" + p.clientRenamed +
                              "\" on another workstation since you chose it, so the invoice is saved under \"" +
                              p.clientRenamed + "\".";
-    // Kept as a new invoice after its row went: where it now starts in the
-    // client's account is not what the screen showed, so it is named.
-    balancesMovedText_ = p.ok() && keptAsNew_ ? p.balancesMovedText() : QString();
+    // A first posting starts where the client's account stands at the save
+    // (an add, the counting run's invoice, one kept as new after its row
+    // went): where that moved since the boxes showed it, the figures saved are named.
+    balancesMovedText_ = p.ok() ? p.balancesMovedText() : QString();
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back. (A
@@ -716,7 +717,6 @@ bool frmInvoice::addAgainAsNew(const QString& told)
     }
     addedIndex_ = inv.index;
     shownIndex_ = inv.index;
-    keptAsNew_ = true;
     reopen();
     if (recordset()->contains(inv.index)) recordset()->setBookmark(inv.index);
     if (inv.number != was) {
@@ -750,6 +750,8 @@ app::SnapshotOf frmInvoice::SaveWrites() const
     // The client's key is no word of the user's: the posting sets it afresh
     // from the Client Name, whose change is named in its place.
     w.ignored << "Client Index";
+    // A column is named as the screen captions its box where the two differ.
+    w.labels.insert("Comment", "Comments");
     return w;
 }
 
@@ -785,7 +787,6 @@ void frmInvoice::AfterSave(qint64 index)
     // Told first: the save stands whatever showing it again meets.
     if (!clientRenamedText_.isEmpty()) state_.prompt->info(std::exchange(clientRenamedText_, QString()));
     if (!balancesMovedText_.isEmpty()) state_.prompt->info(std::exchange(balancesMovedText_, QString()));
-    keptAsNew_ = false;
     try {
         undo_.clear(index);
     } catch (const DbError&) {
@@ -861,7 +862,6 @@ void frmInvoice::AfterCancel(Mode was)
     const std::optional<qint64> back = was == Mode::Add ? addReturn() : std::optional<qint64>(shownIndex_);
     addedIndex_ = 0;
     countedInvoice_ = false;
-    keptAsNew_ = false;
     hideLockLabel();
     mode = Mode::Cancel;
     reloadInvoices(back);
@@ -891,6 +891,7 @@ void frmInvoice::cmdArchive_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
     atShown();   // the move goes on to the invoice that follows the one shown
+    if (refuseHeldRow() || refuseNeverSaved()) return;
     const auto move = [this] {
         const PostingResult r = posting_.archive(shownIndex_);
         return app::archiveMoveOf(r.outcome, r.holder);
@@ -906,6 +907,22 @@ void frmInvoice::cmdArchive_Click()
     } catch (const DbError& e) {
         shownRowUnreadable(e);
     }
+}
+
+bool frmInvoice::refuseNeverSaved()
+{
+    // Asked before the question: the move refuses it all the same (and a
+    // save on another workstation can only make it saved meanwhile).
+    try {
+        if (posting_.isPosted(shownIndex_)) return false;
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return true;
+    }
+    state_.prompt->info("This invoice has not been saved yet, so its amount is not in the client's balance, and it "
+                        "cannot be moved to the archive. Save it first (the first Save adds it to the client's "
+                        "balance), then archive it.");
+    return true;
 }
 
 // ====================================================================== navigation

@@ -143,6 +143,8 @@ protected:
     bool SaveRefused(const app::SaveResult& r) override;
     // An add whose row went meanwhile: what was typed made a new invoice, and told (after `told`).
     bool addAgainAsNew(const QString& told);
+    // The archive move of an invoice never saved (its amount in no balance yet) refused, said; true when refused.
+    bool refuseNeverSaved();
     // The save's check takes in the items, as the grid writes them, and the archive move's number.
     app::SnapshotOf SaveWrites() const override;
     bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once
@@ -251,9 +253,8 @@ private:
     std::optional<QString> clientChosen_;
     // After a save: the client chosen had been renamed elsewhere, in the user's words.
     QString clientRenamedText_;
-    // After the save of an invoice kept as new: its balances where they are not as shown.
+    // After a first posting: its balances where they are not as shown.
     QString balancesMovedText_;
-    bool keptAsNew_ = false;      // the add is typing kept as a new invoice after its row went elsewhere
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;
     std::optional<InvoiceHeader> checked_;        // the save's header, read by CheckFields
