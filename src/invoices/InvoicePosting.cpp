@@ -797,8 +797,8 @@ QString PostingResult::balancesMovedText() const
     if (!previousShown) return {};
     return "The invoice was saved with Previous Balance " + previousSaved.formatAsKept() + " (not " +
            previousShown->formatAsKept() + " as shown) and Current Balance " + currentSaved.formatAsKept() +
-           ": a new invoice starts where the client's account stands when it is saved, and that has moved since "
-           "the figures were shown.";
+           ": a new invoice starts where its client's account stands when it is saved, which differs from the "
+           "figures shown.";
 }
 
 bool InvoicePosting::discardNew(qint64 index)

@@ -196,8 +196,9 @@ TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndKeepsTheTy
 }
 
 // An invoice archived on another workstation (after Unlock All Records) while
-// it is edited, or while the counting run's invoice is added, stands in the
-// archive with its items and what it charged. The save says where it went, in
+// it is edited, or while the counting run's invoice is added (moved there by a
+// program that knows no unsaved mark), stands in the archive with its items
+// and what it charged. The save says where it went, in
 // the archive's own words and its number; the typing stays for Cancel, every
 // Save says the same again, and nothing is added or posted a second time.
 TEST_F(InvoiceScreen, AnInvoiceArchivedElsewhereWhileChangedIsNeitherAddedNorPostedAgain)
@@ -229,7 +230,14 @@ TEST_F(InvoiceScreen, AnInvoiceArchivedElsewhereWhileChangedIsNeitherAddedNorPos
 
         data::RecordLocks::unlockAll(*two->state.gDatabase);
         invoices::InvoicePosting theirs(two->state.gDatabase, two->state.identity);
-        ASSERT_TRUE(theirs.archive(shown).ok());
+        if (c.counted) {
+            // This program's move leaves an invoice never saved where it is;
+            // one that knows no such mark moves it.
+            ASSERT_EQ(theirs.archive(shown).outcome, invoices::Outcome::NotSaved);
+            archiveByHand(*two->state.gDatabase, shown);
+        } else {
+            ASSERT_TRUE(theirs.archive(shown).ok());
+        }
         const auto invoicesNow = [&] { return file.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(); };
         const auto archiveNow = [&] {
             return file.scalar("SELECT group_concat(i.[Invoice Number] || ':' || (SELECT count(*) FROM InvoiceItemsArchive "
@@ -290,8 +298,8 @@ TEST_F(InvoiceScreen, AnInvoiceKeptAsNewNamesTheBalancesItIsSavedWith)
     ASSERT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
     EXPECT_EQ(alpha->prompt->texts(),
               QStringList{"The invoice was saved with Previous Balance $50.00 (not $0.00 as shown) and Current Balance "
-                          "$150.00: a new invoice starts where the client's account stands when it is saved, and that "
-                          "has moved since the figures were shown."});
+                          "$150.00: a new invoice starts where its client's account stands when it is saved, which "
+                          "differs from the figures shown."});
     EXPECT_EQ(clientBalance(db, "Acme"), cur("150"));
     EXPECT_EQ(a->lblCurrentBalance->text(), "$150.00");
 }
@@ -393,8 +401,8 @@ TEST_F(InvoiceScreen, AnAddNamesThePreviousBalanceThatMovedElsewhereSinceItWasSh
          "120",
          "170",
          {"The invoice was saved with Previous Balance $120.00 (not $150.00 as shown) and Current Balance $170.00: a "
-          "new invoice starts where the client's account stands when it is saved, and that has moved since the "
-          "figures were shown."}},
+          "new invoice starts where its client's account stands when it is saved, which differs from the figures "
+          "shown."}},
     };
     auto s = open(*alpha);
     for (const Case& c : cases) {

@@ -744,9 +744,8 @@ TEST(InvoiceWindow, ACountedInvoiceWhoseItemsCannotBeReadIsStillTheOneAdded)
 
 // The counting run hands over its invoice while the file is busy, so the add
 // cannot read what the invoice holds until its save. The invoice moved to the
-// archive meanwhile (by hand here, as a program that knows no unsaved mark
-// would move it; this one's move refuses an invoice never saved), its save
-// adds no second copy of the work: every Save says why, and Cancel ends it.
+// archive meanwhile (by a program that knows no unsaved mark), its save adds
+// no second copy of the work: every Save says why, and Cancel ends it.
 TEST(InvoiceWindow, AnAddThatCouldNotReadItsInvoiceNeverAddsItAgainOnceItIsGone)
 {
     InvoiceWindowFixture w;
@@ -763,15 +762,7 @@ TEST(InvoiceWindow, AnAddThatCouldNotReadItsInvoiceNeverAddsItAgainOnceItIsGone)
         ASSERT_EQ(w.s->mode, app::Mode::Add);
         ASSERT_EQ(w.s->shownIndex(), counted);
     }
-    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, "
-               "Payment, [Current Balance]) SELECT [Invoice Number], [Client Name], [Previous Balance], SubTotal, Tax, "
-               "Payment, [Current Balance] FROM Invoices WHERE [Index] = ?",
-               {counted});
-    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Item ID], [Unit Price]) SELECT ?, [Item ID], "
-               "[Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?",
-               {db.lastInsertId(), counted});
-    db.execute("DELETE FROM InvoiceItems WHERE [Invoice Index] = ?", {counted});
-    db.execute("DELETE FROM Invoices WHERE [Index] = ?", {counted});
+    archiveByHand(db, counted);
     const auto invoices = [&] { return db.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(); };
 
     for (int save = 1; save <= 2; ++save) {
