@@ -16,6 +16,29 @@ AccountResult result(AccountOutcome o, const QString& holder = {}, const QString
 }
 } // namespace
 
+QString shownType(const QVariant& stored)
+{
+    const QString t = stored.toString();
+    return t.isEmpty() ? QString("Checking") : t;
+}
+
+bool keepsStoredBalance(AccountMode mode, const AccountFields& f)
+{
+    return mode == AccountMode::Edit && f.balanceWasFilled && f.balance == f.balanceFilled;
+}
+
+QString designationRefusal(AccountOutcome outcome)
+{
+    switch (outcome) {
+    case AccountOutcome::DesignationEmpty:
+        return "The Account Text Box cannot be left blank. Enter the required information or press Cancel";
+    case AccountOutcome::DesignationTaken:
+        return "The entered Account already exists in the current database for a different entry.  Enter "
+               "a unique Account name or press Cancel";
+    default: return {};
+    }
+}
+
 AccountOutcome AccountBook::checkDesignation(AccountMode mode, qint64 index, const QString& designation) const
 {
     if (designation.isEmpty()) return AccountOutcome::DesignationEmpty;
@@ -52,8 +75,7 @@ AccountResult AccountBook::save(AccountMode mode, qint64 index, const AccountFie
                                               {f.designation, storedDesignation});
             }
         }
-        const bool keepBalance = mode == AccountMode::Edit && f.balanceWasFilled && f.balance == f.balanceFilled;
-        const QVariant balance = keepBalance ? moneyOrNull(storedBalance) : moneyOrNull(f.balance);
+        const QVariant balance = keepsStoredBalance(mode, f) ? moneyOrNull(storedBalance) : moneyOrNull(f.balance);
         const QVariant type = f.type && !f.type->isEmpty() ? QVariant(*f.type)
                               : mode == AccountMode::Add ? QVariant(QString("Checking"))
                                                          : QVariant();   // the stored type stays (COALESCE below)

@@ -29,7 +29,44 @@ struct AccountFields {
 
 enum class AccountMode { Add, Edit };
 
+// The type an account is shown as: an empty one is a checking account; a
+// type of another text (written by another program: "Credit Card") stays as
+// it is, so it ticks none of Checking, Credit and Cash, and a save keeps it.
+QString shownType(const QVariant& stored);
+
+// Whether an edit's save keeps the stored balance rather than the box's: the
+// box still holds what it was filled with from the row (an expenditure charged
+// after the screen last read it is not written over). A balance the user
+// typed, and every new account's, is stored as the box has it.
+bool keepsStoredBalance(AccountMode mode, const AccountFields& f);
+
+// The balance box as the screen last filled it from the row, for the save to
+// tell a balance the user typed from one the box only shows.
+class FilledBalance {
+public:
+    void filled(std::optional<Currency> shown)
+    {
+        shown_ = shown;
+        filled_ = true;
+    }
+    void cleared() { *this = {}; }
+    // Gives the save's fields what the box was filled with (keepsStoredBalance decides).
+    void into(AccountFields& f) const
+    {
+        f.balanceFilled = shown_;
+        f.balanceWasFilled = filled_;
+    }
+
+private:
+    std::optional<Currency> shown_;
+    bool filled_ = false;
+};
+
 enum class AccountOutcome { Done, RowGone, LockLost, HeldByAnother, DesignationEmpty, DesignationTaken, Failed };
+
+// What the user is told of a designation a save refused, to mend in the
+// designation box; empty for every other outcome.
+QString designationRefusal(AccountOutcome outcome);
 
 struct AccountResult {
     AccountOutcome outcome = AccountOutcome::Done;

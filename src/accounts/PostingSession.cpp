@@ -172,6 +172,16 @@ void PostingSession::releaseAccount()
     }
 }
 
+ui::Message PostingSession::SaveResult::notice() const
+{
+    const auto told = [](const QString& text, const QString& title = ui::kTitle) {
+        return ui::Message{text, title, ui::Buttons::Ok, ui::Icon::None, {}};
+    };
+    if (failed) return told("An Error has been encountered.  Please try again.", ui::kErrorTitle);
+    if (!accountHeldBy.isEmpty()) return told(data::lockedByText(accountHeldBy));
+    return told(leftAlone());
+}
+
 QString PostingSession::SaveResult::leftAlone() const
 {
     // Each row as the activity shows it; the hidden Index only where nothing else is known of it.

@@ -17,6 +17,7 @@
 // other's).
 #include "data/Database.h"
 #include "data/RecordLock.h"
+#include "ui/Prompt.h"
 
 #include <QString>
 #include <functional>
@@ -67,6 +68,12 @@ public:
         QString error;
         // What the user is told of the rows the save left as they are; empty when none.
         QString leftAlone() const;
+        // The ticks were written and the posting is over; otherwise nothing
+        // was written and the ticks stay, to be saved again or cancelled.
+        bool ended() const { return !failed && accountHeldBy.isEmpty(); }
+        // What the user is told of the save: a failure, the account taken
+        // meanwhile, or the rows left alone; no text when there is nothing to say.
+        ui::Message notice() const;
     };
     // Writes the changed rows and gives the account's lock back in one
     // transaction, and ends the session (unless it failed or the account was

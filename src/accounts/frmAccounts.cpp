@@ -202,15 +202,10 @@ void frmAccounts::bindTheFields()
         return app::Field{column, box, kind};
     };
     const app::Field balance = field("Balance", txtBalance, app::FieldKind::Money);
-    // An empty type is a checking account; a type of another text (written
-    // by another program: "Credit Card") ticks no option, and is kept by a
-    // save until the user chooses one. Showing it as "Checking", or leaving
-    // the option of the account shown before, would show a type the account
-    // does not have, and a save would store it.
-    const auto type = [](const QVariant& v) {
-        const QString t = v.toString();
-        return t.isEmpty() ? QString("Checking") : t;
-    };
+    // An option is ticked for the type the account is shown as (shownType):
+    // a type of another text ticks none. Leaving the option of the account
+    // shown before would show a type the account does not have, and a save
+    // would store it.
     // Typing a designation edits the account; a pick from the list shows the picked one (cboAccount_Click).
     app::Field designation = field("Designation", cboAccount);
     designation.typing = app::Typing::Own;
@@ -219,7 +214,7 @@ void frmAccounts::bindTheFields()
     // stay on the screen only, and the next re-read of the account would silently undo it.
     for (auto [o, value] : {std::pair{optChecking, "Checking"}, std::pair{optCredit, "Credit"}, std::pair{optCash, "Cash"}})
         fields.push_back({"Type", o, app::FieldKind::Option, app::Typing::Edits,
-                          [type, value](const QVariant& v) { return QVariant(type(v) == value); }, {}, value, o == optChecking});
+                          [value](const QVariant& v) { return QVariant(shownType(v) == value); }, {}, value, o == optChecking});
     fields.insert(fields.end(), {balance, field("Credit Line", txtCredit, app::FieldKind::Money),
                                  field("Expiration Date", txtExpiration), field("Institution Name", txtName),
                                  field("Street", txtStreet), field("City", txtCity), field("State/Prov", txtState),
@@ -259,16 +254,14 @@ void frmAccounts::FillTxtBoxes()
 {
     if (!readShownRow("Record has been deleted by another screen or user.")) return;
     fillFields();
-    balanceFilled_ = data::Currency::fromVariant(shownField("Balance"));
-    balanceWasFilled_ = true;
+    balanceFilled_.filled(data::Currency::fromVariant(shownField("Balance")));
     ShowLockState();
 }
 
 void frmAccounts::ClearTxtBoxes()
 {
     clearFields();
-    balanceWasFilled_ = false;
-    balanceFilled_.reset();
+    balanceFilled_.cleared();
 }
 
 void frmAccounts::showFirstOrClear()
@@ -397,17 +390,8 @@ void frmAccounts::cmdSave_Click()
             ui::Hourglass wait;
             r = session().save();
         }
-        if (r.failed) {
-            state_.prompt->error(kTryAgain);
-            return;
-        }
-        if (!r.accountHeldBy.isEmpty()) {
-            // Nothing written, the ticks kept: saved again once the account is free, or cancelled.
-            state_.prompt->info(data::lockedByText(r.accountHeldBy));
-            return;
-        }
-        endPosting();
-        if (const QString left = r.leftAlone(); !left.isEmpty()) state_.prompt->info(left);
+        if (r.ended()) endPosting();
+        if (const ui::Message told = r.notice(); !told.text.isEmpty()) state_.prompt->message(told);
         return;
     }
     if (mode != Mode::Add && mode != Mode::Edit) return;
@@ -416,10 +400,11 @@ void frmAccounts::cmdSave_Click()
 
 bool frmAccounts::CheckFields()
 {
-    AccountFields f{.designation = txtDesignation->text(), .type = type(), .balance = {}, .balanceFilled = balanceFilled_,
-                    .balanceWasFilled = mode == Mode::Edit && balanceWasFilled_, .creditLine = {},
-                    .expiration = txtExpiration->text(), .institution = txtName->text(), .street = txtStreet->text(),
-                    .city = txtCity->text(), .state = txtState->text(), .postalCode = txtCode->text()};
+    AccountFields f{.designation = txtDesignation->text(), .type = type(), .balance = {}, .balanceFilled = {},
+                    .balanceWasFilled = false, .creditLine = {}, .expiration = txtExpiration->text(),
+                    .institution = txtName->text(), .street = txtStreet->text(), .city = txtCity->text(),
+                    .state = txtState->text(), .postalCode = txtCode->text()};
+    balanceFilled_.into(f);
     if (!readAmount(txtBalance, f.balance) || !readAmount(txtCredit, f.creditLine)) return false;
     checked_ = f;
     return true;
@@ -435,21 +420,15 @@ app::SaveResult frmAccounts::WriteRecord()
 
 bool frmAccounts::SaveRefused(const app::SaveResult& r)
 {
-    switch (AccountOutcome(r.reason)) {
-    case AccountOutcome::DesignationEmpty:
-        state_.prompt->info("The Account Text Box cannot be left blank. Enter the required information or press Cancel");
+    const auto outcome = AccountOutcome(r.reason);
+    if (const QString told = designationRefusal(outcome); !told.isEmpty()) {
+        state_.prompt->info(told);
         cboAccount->setFocus();
         return true;
-    case AccountOutcome::DesignationTaken:
-        state_.prompt->info("The entered Account already exists in the current database for a different entry.  Enter "
-                            "a unique Account name or press Cancel");
-        cboAccount->setFocus();
-        return true;
-    case AccountOutcome::RowGone:
-        RowGoneOnEdit();
-        return true;
-    default: return saveFailedKeepingTyped();
     }
+    if (outcome != AccountOutcome::RowGone) return saveFailedKeepingTyped();
+    RowGoneOnEdit();
+    return true;
 }
 
 void frmAccounts::RowGoneOnEdit()

@@ -114,8 +114,7 @@ private:
     AccountBook book_;
     std::optional<AccountFields> checked_;   // what CheckFields read for the save's write
     std::unique_ptr<AccountActivity> activity_;
-    std::optional<data::Currency> balanceFilled_;
-    bool balanceWasFilled_ = false;
+    FilledBalance balanceFilled_;
 };
 
 // Registers the accounts screen with the main window.

@@ -3,6 +3,7 @@
 #include "ui/DisplayText.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace calendar {
 
@@ -11,6 +12,25 @@ QString shortDateText(const QDate& d) { return ui::dateText(d); }
 // The month's and the weekday's names are the region's, as the month picker
 // beside the views shows them.
 QString monthCaption(const QDate& d) { return data::userLocale().toString(d, QStringLiteral("MMMM-yyyy")); }
+
+ViewSpan weekSpan(const QDate& first, const QDate& last)
+{
+    return {first, last, "Notes for " + shortDateText(first) + " to " + shortDateText(last)};
+}
+
+ViewSpan monthSpan(const QDate& picked)
+{
+    const QDate first(picked.year(), picked.month(), 1);
+    return {first, first.addDays(first.daysInMonth() - 1), "Special Notes for " + monthCaption(picked)};
+}
+
+QString dayNotesTitle(const QDate& picked) { return "Special Notes for " + shortDateText(picked); }
+
+QDate pagedDate(const QDate& picked, int year, int month)
+{
+    const QDate first(year, month, 1);
+    return first.addDays(std::min(picked.day(), first.daysInMonth()) - 1);
+}
 
 QString weekCaption(const QDate& d)
 {

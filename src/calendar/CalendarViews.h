@@ -83,6 +83,19 @@ MonthView buildMonthView(const QDate& picked, const StoredDays& days, const QLis
 // empty, in date order, joined by "\n".
 QString compiledNotes(const StoredDays& days, const QDate& from, const QDate& to);
 
+// The days a Week or Month tab shows, and the heading of the notes it compiles from them.
+struct ViewSpan {
+    QDate first, last;
+    QString notesTitle;     // "Notes for 3/17/2004 to 3/23/2004", "Special Notes for March-2004"
+};
+ViewSpan weekSpan(const QDate& first, const QDate& last);
+ViewSpan monthSpan(const QDate& picked);
+// The Day tab's notes heading: "Special Notes for 3/17/2004".
+QString dayNotesTitle(const QDate& picked);
+// The date the small calendar picks when paged to `year` and `month`: the
+// picked day of the month, or the month's last day where it is shorter.
+QDate pagedDate(const QDate& picked, int year, int month);
+
 enum class PrintChoice { Day, Week, Month };
 // The printout: Day prints the first Week row, Week the seven rows (a day
 // without entries by its heading alone), Month every day of the month with

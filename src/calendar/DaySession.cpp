@@ -80,12 +80,30 @@ DaySession::Clash DaySession::clashAt(int place, const DayContent& stored, const
         theirs = toldBox(place, c.theirBox);
         yours = toldBox(place, mine.boxes[place]);
     }
-    c.question = QStringLiteral("Another workstation has changed %1 of %2 and saved it since you began typing here.\n\n"
-                                "There: %3\nYours: %4\n\n"
-                                "Save yours over it?  Yes saves what you typed; No puts back what the other "
-                                "workstation saved, and your other changes are saved.")
-                     .arg(placeName(place), shortDateText(date_), theirs, yours);
+    c.question = {QStringLiteral("Another workstation has changed %1 of %2 and saved it since you began typing here.\n\n"
+                                 "There: %3\nYours: %4\n\n"
+                                 "Save yours over it?  Yes saves what you typed; No puts back what the other "
+                                 "workstation saved, and your other changes are saved.")
+                      .arg(placeName(place), shortDateText(date_), theirs, yours),
+                  Title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No};
     return c;
+}
+
+std::optional<DayContent> DaySession::answer(const Clash& clash, ui::Answer answer, DayContent shown)
+{
+    // Either way the other's value is read now: the next save compares with it.
+    if (clash.place == DayStore::NotesPlace) base_.notes = clash.theirs;
+    else base_.boxes[clash.place] = clash.theirBox;
+    if (answer == ui::Answer::Yes) return std::nullopt;
+    if (clash.place == DayStore::NotesPlace) shown.notes = clash.theirs;
+    else shown.boxes[clash.place] = clash.theirBox;
+    return shown;
+}
+
+ui::Message DaySession::leavingQuestion() const
+{
+    return {"The changes to " + shortDateText(date_) + " could not be saved. Leave them unsaved?", Title,
+            ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No};
 }
 
 
@@ -111,6 +129,16 @@ void DaySession::load(const QDate& date)
 bool DaySession::heldByAnother() const { return data::isHeldByAnother(holder_, store_.identity()); }
 
 DaySession::Result DaySession::beginEdit()
+{
+    Result r = claim();
+    // A change refused while an edit is pending (another computer took the
+    // day while the user typed) leaves the boxes alone: they hold that
+    // typing, which stays on the screen and is saved once the day is free.
+    r.setBack = !r.ok && !edited_;
+    return r;
+}
+
+DaySession::Result DaySession::claim()
 {
     // The lock as the file has it at this key: the holder the last tick saw
     // may be three seconds old, and the day may have been taken elsewhere,
@@ -162,11 +190,15 @@ bool DaySession::savesOnLeaving()
 DaySession::Result DaySession::save(const DayContent& mine)
 {
     if (!edited_) return {};
+    // A refusal was told at an earlier save of this edit: the next ones are tried quietly.
+    const bool toldBefore = savePending();
     const auto saved = store_.save(date_, base_, mine);
     if (saved.kind == DayStore::Outcome::HeldByAnother) {
         holder_ = saved.holder;
         refused_ = true;
-        return told(data::lockedMeanwhileText(holder_));
+        Result r = told(data::lockedMeanwhileText(holder_));
+        r.toldBefore = toldBefore;
+        return r;
     }
     if (saved.kind == DayStore::Outcome::ChangedMeanwhile) {
         Result r = told({});
@@ -175,7 +207,9 @@ DaySession::Result DaySession::save(const DayContent& mine)
     }
     if (!saved) {
         refused_ = true;
-        return failed(saved.error, saved.number);
+        Result r = failed(saved.error, saved.number);
+        r.toldBefore = toldBefore;
+        return r;
     }
     stored_ = saved.stored;
     holder_.clear();
@@ -183,12 +217,6 @@ DaySession::Result DaySession::save(const DayContent& mine)
     edited_ = refused_ = saveDue_ = false;
     autoSave_.editEnded();
     return {};
-}
-
-void DaySession::seen(const Clash& clash)
-{
-    if (clash.place == DayStore::NotesPlace) base_.notes = clash.theirs;
-    else base_.boxes[clash.place] = clash.theirBox;
 }
 
 DaySession::Tick DaySession::tick()

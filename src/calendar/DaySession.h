@@ -11,8 +11,14 @@
 // before stays, and the first tick that finds the day free saves it.
 #include "calendar/AutoSave.h"
 #include "calendar/DayStore.h"
+#include "ui/Prompt.h"
+
+#include <optional>
 
 namespace calendar {
+
+// "Error: " and the database's description: a day that could not be taken or saved.
+QString failureMessage(const QString& description);
 
 class DaySession {
 public:
@@ -34,7 +40,10 @@ public:
     // saved otherwise since the edit read it.
     struct Clash {
         int place = 0;          // a slot, or DayStore::NotesPlace
-        QString question;       // names the place, the other's value and the user's; Yes keeps the user's
+        // "Save yours over it?", naming the place, the other's value and the
+        // user's: Yes keeps the user's. No is the default, so Enter, or a
+        // log-off that may not ask, keeps the other workstation's work.
+        ui::Message question;
         QString theirs;         // the notes as stored (NotesPlace)
         SlotBox theirBox;       // the box as stored (a slot)
     };
@@ -44,7 +53,15 @@ public:
         QString message, title;     // what to tell the user when not ok
         bool busy = false;          // another handle's write held the file
         QString failure;            // the database's description of a failure
-        QList<Clash> clashes;       // a save that wrote nothing until the user has seen these
+        QList<Clash> clashes;       // a save that wrote nothing until the user has answered these
+        // A refused key: the box it was for shows the day as stored again (no
+        // edit is pending, so the box holds no typing of the user's).
+        bool setBack = false;
+        // A refused save of an edit whose earlier save was refused or failed
+        // and told: the edit waits on the screen and nothing is said again.
+        bool toldBefore = false;
+        // What the user is told when not ok.
+        ui::Message notice() const { return {message, title, ui::Buttons::Ok, ui::Icon::None, {}}; }
     };
 
     // Before a key or change in a box of the day: refused while another
@@ -52,6 +69,10 @@ public:
     // of an edit takes the lock; a key of an edit whose lock was cleared
     // elsewhere (Unlock All Records) takes it back.
     Result beginEdit();
+
+    // Leaving the day (another day picked, the screen closed) when its edit
+    // could not be saved: "Leave them unsaved?", No the default.
+    ui::Message leavingQuestion() const;
 
     // The user leaves a box of the day (Tab, a click elsewhere, another
     // window) with its text changed: whether the day is saved now. The
@@ -66,14 +87,15 @@ public:
     // when the day is not being edited. On success `stored()` is what the
     // row holds and the boxes are refilled from it. A save that meets
     // clashes writes nothing and names them: each is the user's to decide
-    // (`seen`), then the edit is saved again.
+    // (`answer`), then the edit is saved again.
     Result save(const DayContent& mine);
 
-    // The user has been shown the other workstation's value at a clash's
-    // place: the edit counts it as read, so the next save writes whatever the
-    // Day tab then shows there (the user's typing kept, or the other's value
-    // put back in the box).
-    void seen(const Clash& clash);
+    // The user's answer to a clash's question, with `shown` what the Day tab
+    // shows now. The edit counts the other workstation's value as read, so
+    // the next save writes whatever the Day tab then shows there. Yes keeps
+    // the typing (none: the Day tab stays as it is); any other answer puts
+    // the other's value back: `shown` with it at the clash's place.
+    std::optional<DayContent> answer(const Clash& clash, ui::Answer answer, DayContent shown);
 
     struct Tick {
         bool refill = false;    // show stored() again (the day is only browsed and changed)
@@ -81,9 +103,14 @@ public:
     };
     // One timer tick while networking is enabled: re-reads the day.
     Tick tick();
+    // What a tick that met `failure` tells the user: an edit waiting for the
+    // file is the user's own work, told in the calendar's words for a day it
+    // cannot save; none (the screens' own words) while nothing is edited.
+    QString tickFailure(const QString& failure) const { return edited_ ? failureMessage(failure) : QString(); }
 
 private:
     Clash clashAt(int place, const DayContent& stored, const DayContent& mine) const;
+    Result claim();
     void read();
     void take(const std::optional<DayRecord>& row);
 
@@ -98,8 +125,6 @@ private:
     bool saveDue_ = false;      // the auto-save fell due and has not been made yet
 };
 
-// "Error: " and the database's description: a day that could not be taken or saved.
-QString failureMessage(const QString& description);
 // A place of the day as the user is told it: "the 07:00 box" (the time in
 // the region's form), "the Notes".
 QString placeName(int place);

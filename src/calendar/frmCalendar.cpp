@@ -43,7 +43,6 @@ namespace {
 
 using ui::Make;
 
-const QString Title = QStringLiteral("Dictalyne");
 // The picked date and "Routines" on the Day tab's navy heading: white on the
 // heading itself. Black boxes of their own stood out on it as patches.
 const QString Banner = QStringLiteral("background: transparent; color: white; font-weight: bold;");
@@ -288,11 +287,7 @@ DayContent frmCalendar::shownContent() const
 
 bool frmCalendar::keepsPendingEditOnLeaving()
 {
-    if (UpdateRecords()) return false;
-    const auto answer = state_.prompt->message(
-        {"The changes to " + shortDateText(session_->date()) + " could not be saved. Leave them unsaved?", Title,
-         ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No});
-    return answer != ui::Answer::Yes;
+    return !UpdateRecords() && state_.prompt->message(session_->leavingQuestion()) != ui::Answer::Yes;
 }
 
 void frmCalendar::stepDate(int days, int months)
@@ -304,8 +299,7 @@ void frmCalendar::MonthView1_PageChange(int year, int month)
 {
     const QDate picked = pickedDate();
     if (picked.year() == year && picked.month() == month) return;   // the picked date moved the page
-    const QDate first(year, month, 1);
-    MonthView1->setSelectedDate(first.addDays(std::min(picked.day(), first.daysInMonth()) - 1));
+    MonthView1->setSelectedDate(pagedDate(picked, year, month));
 }
 
 void frmCalendar::MonthView1_DateClick(const QDate& date)
@@ -343,8 +337,7 @@ void frmCalendar::ClearTxtBoxes()
 {
     const Loading quiet(*this);
     for (int s = 0; s < SlotCount; ++s) {
-        setBoxText(txtCalendar[s], {});
-        setBoxHeight(s, BoxHeight);
+        showBox(s, {});
         txtRoutine[s]->clear();
     }
     setNotes({});
@@ -354,12 +347,20 @@ void frmCalendar::ClearTxtBoxes()
 void frmCalendar::FillArray()
 {
     const Loading quiet(*this);
-    const DaySlots& boxes = session_->stored().boxes;
-    for (int s = 0; s < SlotCount; ++s) {
-        setBoxText(txtCalendar[s], boxes[s].text);
-        setBoxHeight(s, boxes[s].height);
-    }
+    for (int s = 0; s < SlotCount; ++s) showBox(s, session_->stored().boxes[s]);
     ShowBanner();
+}
+
+void frmCalendar::showBox(int slot, const SlotBox& box)
+{
+    setBoxText(txtCalendar[slot], box.text);
+    setBoxHeight(slot, box.height);
+}
+
+void frmCalendar::showDayNotes(const QString& notes)
+{
+    dayNotes_ = notes;
+    if (SSTab1->currentIndex() == 0) setNotes(notes);
 }
 
 void frmCalendar::ShowBanner()
@@ -383,10 +384,7 @@ void frmCalendar::LoadRoutines(bool told)
         // The routines read before stay shown, never a day without them as if there were none.
         if (told) state_.prompt->error(app::Application::failureText(e.text()));
     }
-    if (routines_.isEmpty() || pickedDate() < QDate::currentDate()) {
-        ClearRoutines();
-        return;
-    }
+    // None on a day gone by (dayRoutineBoxes).
     const auto boxes = dayRoutineBoxes(routines_, pickedDate(), QDate::currentDate());
     for (int s = 0; s < SlotCount; ++s) setBoxText(txtRoutine[s], boxes[s]);
 }
@@ -419,8 +417,8 @@ void frmCalendar::LoadWeekView()
 void frmCalendar::LoadMonthView()
 {
     const QDate picked = pickedDate();
-    const QDate first(picked.year(), picked.month(), 1);
-    const auto days = storedBetween(first, first.addDays(first.daysInMonth() - 1));
+    const ViewSpan month = monthSpan(picked);
+    const auto days = storedBetween(month.first, month.last);
     monthTab->showView(buildMonthView(picked, days.value_or(StoredDays{}), routines_));
 }
 
@@ -428,18 +426,14 @@ void frmCalendar::LoadNotesBox()
 {
     const int tab = SSTab1->currentIndex();
     if (tab == 0) {
-        Frame1->setTitle("Special Notes for " + shortDateText(pickedDate()));
+        Frame1->setTitle(dayNotesTitle(pickedDate()));
         if (!session_->edited()) setNotes(session_->stored().notes);
         return;
     }
     // The week's or the month's notes, compiled day by day.
-    const QDate picked = pickedDate();
-    const QDate monthStart(picked.year(), picked.month(), 1);
-    const QDate first = tab == 1 ? weekStart_ : monthStart;
-    const QDate last = tab == 1 ? weekEnd_ : monthStart.addDays(monthStart.daysInMonth() - 1);
-    Frame1->setTitle(tab == 1 ? "Notes for " + shortDateText(first) + " to " + shortDateText(last)
-                              : "Special Notes for " + monthCaption(picked));
-    if (const auto days = storedBetween(first, last)) setNotes(compiledNotes(*days, first, last));
+    const ViewSpan span = tab == 1 ? weekSpan(weekStart_, weekEnd_) : monthSpan(pickedDate());
+    Frame1->setTitle(span.notesTitle);
+    if (const auto days = storedBetween(span.first, span.last)) setNotes(compiledNotes(*days, span.first, span.last));
 }
 
 void frmCalendar::refreshViews()
@@ -466,7 +460,6 @@ bool frmCalendar::saveDay(bool timed)
     // A question of this save is up: the focus leaving for it, and the ticks
     // under it, save nothing until it is answered.
     if (settling_) return false;
-    const bool retry = session_->savePending();
     auto saved = session_->save(shownContent());
     // Another workstation saved a box or the notes the user changed: each is
     // asked about, and the day saved as the user then has it.
@@ -479,8 +472,7 @@ bool frmCalendar::saveDay(bool timed)
         // The notes as stored too: the next edit counts the day as read from
         // what the screen shows, and the save may have brought another
         // workstation's notes in.
-        dayNotes_ = session_->stored().notes;
-        if (SSTab1->currentIndex() == 0) setNotes(dayNotes_);
+        showDayNotes(session_->stored().notes);
         return true;
     }
     if (timed && saved.busy) {
@@ -491,7 +483,7 @@ bool frmCalendar::saveDay(bool timed)
         throw data::DbError(data::err::Locked, saved.failure);
     }
     // Told once; the edit stays on the screen and is tried again when the day is free.
-    if (!retry) state_.prompt->message({saved.message, saved.title, ui::Buttons::Ok, ui::Icon::None, {}});
+    if (!saved.toldBefore) state_.prompt->message(saved.notice());
     ShowBanner();
     return false;
 }
@@ -500,21 +492,11 @@ void frmCalendar::settleClashes(const QList<DaySession::Clash>& clashes)
 {
     const QScopedValueRollback asking(settling_, true);
     for (const DaySession::Clash& c : clashes) {
-        const bool keepTyped =
-            state_.prompt->message({c.question, Title, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No}) ==
-            ui::Answer::Yes;
-        if (!keepTyped) {
-            const Loading quiet(*this);
-            if (c.place == DayStore::NotesPlace) {
-                dayNotes_ = c.theirs;
-                if (SSTab1->currentIndex() == 0) setNotes(c.theirs);
-            } else {
-                setBoxText(txtCalendar[c.place], c.theirBox.text);
-                setBoxHeight(c.place, c.theirBox.height);
-                if (c.place == boxSlot_) boxText_ = c.theirBox.text;
-            }
-        }
-        session_->seen(c);
+        const auto shown = session_->answer(c, state_.prompt->message(c.question), shownContent());
+        if (!shown) continue;   // the typing stays
+        const Loading quiet(*this);
+        if (c.place == DayStore::NotesPlace) showDayNotes(shown->notes);
+        else showBox(c.place, shown->boxes[c.place]);
     }
 }
 
@@ -533,11 +515,7 @@ void frmCalendar::Timer1_Timer()
         }
         if (!viewBoxFocused() && !session_->edited()) refreshViews();
         if (tick.save && !stretch_.active()) saveDay(true);
-    }, [this](const QString& failure) {
-        // An edit waiting for the file is the user's own work: the calendar's
-        // message for a day it cannot save, not the screens' one.
-        return session_->edited() ? failureMessage(failure) : QString();
-    });
+    }, [this](const QString& failure) { return session_->tickFailure(failure); });
 }
 
 // --- typing, focus and stretching -----------------------------------------------------------
@@ -549,16 +527,13 @@ bool frmCalendar::claimForChange(QPlainTextEdit* box)
         ShowBanner();
         return true;
     }
-    state_.prompt->message({r.message, r.title, ui::Buttons::Ok, ui::Icon::None, {}});
+    state_.prompt->message(r.notice());
     // A refused key never reaches the box; a change that came without one (the
     // box's own menu) is set back to what the day holds, which is what a day
     // not being edited here shows: the text the box had when it was entered
     // may be older (the refresh rewrites the box the user is in), and a box
     // showing it would be saved over the newer text at the next edit.
-    // Nothing is set back while an edit of the day is pending (another
-    // computer took the day while the user typed): the boxes then hold that
-    // typing, which stays on the screen and is saved once the day is free.
-    if (!session_->edited()) {
+    if (r.setBack) {
         const Loading quiet(*this);
         const DayContent& held = session_->stored();
         if (box == rtbNotes) setNotes(held.notes);

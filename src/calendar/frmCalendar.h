@@ -116,6 +116,9 @@ private:
     void refreshViews();
     void setBoxText(QPlainTextEdit* box, const QString& text);
     void setNotes(const QString& text);
+    // A box of the day, and the day's notes (shown while the Day tab is), as the screen writes them.
+    void showBox(int slot, const SlotBox& box);
+    void showDayNotes(const QString& notes);
     void setRowsTop(int twips);
     void setBoxHeight(int slot, int twips);
     DayContent shownContent() const;
@@ -128,8 +131,9 @@ private:
     void stretchMove(int slot, int y);
     void stretchRelease(int slot);
     bool keepsPendingEditOnLeaving();
-    // Asks about each box or the notes another workstation saved while the
-    // user changed it: Yes keeps the typing, No puts the stored value back.
+    // Asks the session's question about each box or the notes another
+    // workstation saved while the user changed it, and shows what the
+    // session makes of the answer (the typing kept, or the other's value).
     void settleClashes(const QList<DaySession::Clash>& clashes);
     // The user is in a routine, week or month box: the refresh leaves them as shown.
     bool viewBoxFocused() const;

@@ -234,6 +234,63 @@ TEST_F(Accounts, SaveChecksAndTheBalanceChargedMeanwhile)
     EXPECT_EQ(countOf("Expenditures", "A"), 1);
 }
 
+// What the screen hands the save of the balance box: a balance the box was
+// filled with and still holds keeps what is stored (an expenditure charged
+// meanwhile stands); a typed one, one of an add, or one of a box never filled
+// from the row is stored as the box has it.
+TEST(AccountDecisions, ATypedBalanceIsStoredAndAShownOneKeepsTheStored)
+{
+    const struct {
+        const char* what;
+        AccountMode mode;
+        bool filled;           // the box was filled from the row (and not cleared since)
+        const char* inBox;     // the box as saved; the row filled it with "100"
+        bool keepsStored;
+    } cases[] = {
+        {"an edit, the box as filled", AccountMode::Edit, true, "100", true},
+        {"an edit, a balance typed", AccountMode::Edit, true, "55", false},
+        {"an edit, the box emptied", AccountMode::Edit, true, nullptr, false},
+        {"an edit, the box cleared since it was filled, a balance typed", AccountMode::Edit, false, "100", false},
+        {"an edit, the box cleared since it was filled, left empty", AccountMode::Edit, false, nullptr, false},
+        {"an add, the box holding the shown account's balance", AccountMode::Add, true, "100", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FilledBalance box;
+        box.filled(cur("100"));
+        if (!c.filled) box.cleared();
+        AccountFields f;
+        f.balance = opt(c.inBox);
+        box.into(f);
+        EXPECT_EQ(keepsStoredBalance(c.mode, f), c.keepsStored);
+    }
+    // A row with no balance fills the box with nothing: an empty box keeps that.
+    FilledBalance none;
+    none.filled(std::nullopt);
+    AccountFields f;
+    none.into(f);
+    EXPECT_TRUE(keepsStoredBalance(AccountMode::Edit, f));
+}
+
+TEST(AccountDecisions, TheTypeShownAndTheDesignationRefusals)
+{
+    const struct {
+        QVariant stored;
+        const char* shown;
+    } types[] = {{QVariant(), "Checking"}, {"", "Checking"}, {"Checking", "Checking"}, {"Credit", "Credit"},
+                 {"Cash", "Cash"}, {"Credit Card", "Credit Card"}};
+    for (const auto& t : types) EXPECT_EQ(shownType(t.stored).toStdString(), t.shown) << t.stored.toString().toStdString();
+
+    EXPECT_EQ(designationRefusal(AccountOutcome::DesignationEmpty).toStdString(),
+              "The Account Text Box cannot be left blank. Enter the required information or press Cancel");
+    EXPECT_EQ(designationRefusal(AccountOutcome::DesignationTaken).toStdString(),
+              "The entered Account already exists in the current database for a different entry.  Enter a unique "
+              "Account name or press Cancel");
+    for (const auto other : {AccountOutcome::Done, AccountOutcome::RowGone, AccountOutcome::LockLost,
+                             AccountOutcome::HeldByAnother, AccountOutcome::Failed})
+        EXPECT_TRUE(designationRefusal(other).isEmpty());
+}
+
 using Posting = Accounts;
 
 TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
@@ -310,6 +367,9 @@ TEST_F(Posting, TicksStayApartAndOnlyChangedRowsAreWritten)
                ": its Posted was changed on another workstation meanwhile.")
                   .toStdString());
     EXPECT_FALSE(session.active());
+    EXPECT_TRUE(r.ended());
+    EXPECT_EQ(r.notice().text, r.leftAlone());
+    EXPECT_EQ(r.notice().title, "Dictalyne");
     auto postedOf = [&](qint64 i) { return db.scalar("SELECT Posted FROM Expenditures WHERE [Index] = ?", {i}).toString(); };
     auto selectOf = [&](qint64 i) { return db.scalar("SELECT [Select] FROM Expenditures WHERE [Index] = ?", {i}).toString(); };
     EXPECT_EQ(postedOf(posted), "NO");
@@ -368,6 +428,10 @@ TEST_F(Posting, TheAccountIsHeldAgainstASecondWorkstationsPosting)
     EXPECT_EQ(held.accountHeldBy, "BETA");
     EXPECT_EQ(held.written, 0);
     EXPECT_TRUE(alpha.active());
+    // Told as any locked record; the posting goes on with its ticks.
+    EXPECT_FALSE(held.ended());
+    EXPECT_EQ(held.notice().text, "Record is currently locked by Computer: BETA.");
+    EXPECT_EQ(held.notice().title, "Dictalyne");
     EXPECT_EQ(postedOf(paper), "YES");
     beta.cancel();
     EXPECT_EQ(alpha.save().written, 1);
@@ -394,9 +458,13 @@ TEST_F(Posting, AFailedSaveWritesNothingAndKeepsTheTicks)
     session.checkpoint = [&](const char*) {
         if (++calls == 2) throw data::DbError(data::err::Generic, "injected");
     };
-    EXPECT_TRUE(session.save().failed);
+    const PostingSession::SaveResult failed = session.save();
+    EXPECT_TRUE(failed.failed);
     EXPECT_EQ(fileBytes(env.dbPath()), before);
     EXPECT_TRUE(session.active());
+    EXPECT_FALSE(failed.ended());
+    EXPECT_EQ(failed.notice().text, "An Error has been encountered.  Please try again.");
+    EXPECT_EQ(failed.notice().title, "Dictalyne Error Message");
     session.checkpoint = nullptr;
     EXPECT_EQ(session.save().written, 2);
 }

@@ -2,7 +2,9 @@
 #include "calendar/DaySession.h"
 #include "support/TestEnv.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace calendar;
 using testing_support::TestEnv;
@@ -54,6 +56,8 @@ TEST(DaySession, TwoWorkstationsOnOneDay)
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, "Record is currently locked by Computer: ALPHA.");
     EXPECT_EQ(refused.title, "Dictalyne");
+    // BETA edits nothing: the box the refused change was for shows the day as stored again.
+    EXPECT_TRUE(refused.setBack);
 
     // Twelve ticks after ALPHA's edit began the day is saved and freed.
     const DayContent typed = with({}, 18, "Dentist");
@@ -92,13 +96,26 @@ TEST(DaySession, AnEditIsKeptWhenTheLockPassesToAnotherWorkstation)
         EXPECT_FALSE(tick.refill);
         EXPECT_FALSE(tick.save);
         EXPECT_TRUE(a.session.heldByAnother());
-        EXPECT_FALSE(a.session.beginEdit().ok);
+        const auto key = a.session.beginEdit();
+        EXPECT_FALSE(key.ok);
+        EXPECT_FALSE(key.setBack);   // the boxes hold the typing, which stays
         EXPECT_TRUE(a.session.edited());
         if (saveTried) {
             const auto refused = a.session.save(alphaTyped);
             EXPECT_FALSE(refused.ok);
             EXPECT_TRUE(refused.message.startsWith("Record is currently locked by Computer: BETA.  You did not"));
+            EXPECT_FALSE(refused.toldBefore);
             EXPECT_TRUE(a.session.savePending());
+            // Tried again while BETA holds the day: refused, and not told twice.
+            const auto again = a.session.save(alphaTyped);
+            EXPECT_FALSE(again.ok);
+            EXPECT_TRUE(again.toldBefore);
+            // Leaving the day asks first, No the default.
+            const ui::Message leaving = a.session.leavingQuestion();
+            EXPECT_EQ(leaving.text.toStdString(),
+                      "The changes to " + shortDateText(day).toStdString() + " could not be saved. Leave them unsaved?");
+            EXPECT_EQ(leaving.buttons, ui::Buttons::YesNo);
+            EXPECT_EQ(leaving.defaultAnswer, ui::Answer::No);
         }
 
         // BETA saves its own box; ALPHA's next tick saves the kept edit beside it.
@@ -127,9 +144,91 @@ TEST(DaySession, AFailedSaveKeepsTheEditAndSaysWhy)
     EXPECT_EQ(failed.title, "Dictalyne Error Message");
     EXPECT_TRUE(failed.message.startsWith("Error: "));
     EXPECT_TRUE(a.session.edited());
+    // A tick that meets a failure while the edit waits tells it in the calendar's words.
+    EXPECT_EQ(a.session.tickFailure("disk I/O error"), "Error: disk I/O error");
     a.ws->state.gDatabase->execute("DROP TRIGGER refuse");
     EXPECT_TRUE(a.session.tick().save);
     ASSERT_TRUE(a.session.save(mine).ok);
     EXPECT_EQ(a.session.stored().notes, "keep me");
+    EXPECT_EQ(a.session.tickFailure("disk I/O error"), "");   // nothing edited: the screens' own words
 }
 
+
+// ALPHA and BETA both change one place of a day (a box or the notes), BETA
+// saves first. ALPHA's save writes nothing and names the place with both
+// values; the answer decides what the Day tab shows and so what the next
+// save writes there. ALPHA's change to another box goes in either way. The
+// question's own default, taken where no one may be asked, keeps BETA's.
+TEST(DaySession, AClashIsAskedAndTheAnswerDecidesWhatIsSaved)
+{
+    // A box is named by its time on the region's clock: "07:00" in Germany.
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(was); });
+    const int box = 14, otherBox = 20;
+    const struct {
+        const char* what;
+        int place;
+        std::optional<ui::Answer> answer;   // none: the question's default
+        bool keepsTyped;
+    } cases[] = {
+        {"the box, Yes", box, ui::Answer::Yes, true},
+        {"the box, No", box, ui::Answer::No, false},
+        {"the box, the default", box, std::nullopt, false},
+        {"the notes, Yes", DayStore::NotesPlace, ui::Answer::Yes, true},
+        {"the notes, the default", DayStore::NotesPlace, std::nullopt, false},
+    };
+    const auto at = [](DayContent c, int place, const QString& text) {
+        if (place == DayStore::NotesPlace) c.notes = text;
+        else c.boxes[place] = {text, BoxHeight};
+        return c;
+    };
+    const auto shown = [](const DayContent& c, int place) {
+        return place == DayStore::NotesPlace ? c.notes : c.boxes[place].text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv env;
+        Desk a(env, "ALPHA", "1"), b(env, "BETA", "2");
+        const QDate day(2004, 3, 17);
+        a.session.load(day);
+        b.session.load(day);
+        ASSERT_TRUE(a.session.beginEdit().ok);
+        const DayContent typed = at(at({}, c.place, "Meet"), otherBox, "Lunch");
+        // The day is freed elsewhere; BETA saves its own text at the same place.
+        data::RecordLocks::unlockAll(*b.ws->state.gDatabase);
+        ASSERT_TRUE(b.session.beginEdit().ok);
+        ASSERT_TRUE(b.session.save(at({}, c.place, "Call")).ok);
+
+        const auto clashed = a.session.save(typed);
+        EXPECT_FALSE(clashed.ok);
+        ASSERT_EQ(clashed.clashes.size(), 1);
+        const DaySession::Clash& clash = clashed.clashes.front();
+        EXPECT_EQ(clash.place, c.place);
+        const QString span = c.place == DayStore::NotesPlace ? "" : " (07:00 - 07:30)";
+        const QString asked = clash.question.text;
+        EXPECT_TRUE(asked.startsWith("Another workstation has changed " +
+                                     QString(c.place == DayStore::NotesPlace ? "the Notes" : "the 07:00 box") + " of " +
+                                     shortDateText(day) + " and saved it since you began typing here."))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains("There: \"Call\"" + span + "\nYours: \"Meet\"" + span)) << asked.toStdString();
+        EXPECT_TRUE(asked.contains("Save yours over it?")) << asked.toStdString();
+        EXPECT_EQ(clash.question.buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(clash.question.title, "Dictalyne");
+        // Enter, or a log-off that may not ask, keeps the other workstation's work.
+        EXPECT_EQ(clash.question.defaultAnswer, ui::Answer::No);
+        EXPECT_TRUE(a.session.edited());
+
+        const ui::Answer answer = c.answer ? *c.answer : clash.question.defaultAnswer.value_or(ui::Answer::Yes);
+        const auto after = a.session.answer(clash, answer, typed);
+        EXPECT_EQ(after.has_value(), !c.keepsTyped);
+        const DayContent mine = after.value_or(typed);
+        EXPECT_EQ(shown(mine, c.place), c.keepsTyped ? "Meet" : "Call");
+        EXPECT_EQ(mine.boxes[otherBox].text, "Lunch");
+
+        ASSERT_TRUE(a.session.save(mine).ok);
+        EXPECT_EQ(shown(a.session.stored(), c.place), c.keepsTyped ? "Meet" : "Call");
+        EXPECT_EQ(a.session.stored().boxes[otherBox].text, "Lunch");
+        EXPECT_FALSE(a.session.edited());
+    }
+}

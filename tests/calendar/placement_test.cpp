@@ -215,3 +215,33 @@ TEST(CalendarViews, WeekPlacementDoesNotDependOnTheSystemsWeekdayNames)
         EXPECT_EQ(w.boxes[1], "");
     }
 }
+
+// The days the Week and Month tabs' notes are compiled from, with their
+// headings; and the day the small calendar picks when paged to another month.
+TEST(CalendarViews, NotesSpansAndThePagedDate)
+{
+    const QDate picked(2004, 3, 31);
+    const ViewSpan week = weekSpan(picked, picked.addDays(6));
+    EXPECT_EQ(week.first, picked);
+    EXPECT_EQ(week.last, QDate(2004, 4, 6));
+    EXPECT_EQ(week.notesTitle, "Notes for " + shortDateText(picked) + " to " + shortDateText(QDate(2004, 4, 6)));
+    const ViewSpan month = monthSpan(picked);
+    EXPECT_EQ(month.first, QDate(2004, 3, 1));
+    EXPECT_EQ(month.last, picked);
+    EXPECT_EQ(month.notesTitle, "Special Notes for " + monthCaption(picked));
+    EXPECT_EQ(monthSpan(QDate(2004, 2, 10)).last, QDate(2004, 2, 29));
+    EXPECT_EQ(dayNotesTitle(picked), "Special Notes for " + shortDateText(picked));
+
+    const struct {
+        QDate picked;
+        int year, month;
+        QDate paged;
+    } pages[] = {
+        {QDate(2004, 3, 31), 2004, 2, QDate(2004, 2, 29)},   // the month is shorter: its last day
+        {QDate(2003, 3, 31), 2003, 2, QDate(2003, 2, 28)},
+        {QDate(2004, 3, 31), 2004, 4, QDate(2004, 4, 30)},
+        {QDate(2004, 3, 17), 2005, 1, QDate(2005, 1, 17)},   // the picked day of the month
+        {QDate(2004, 2, 29), 2004, 3, QDate(2004, 3, 29)},
+    };
+    for (const auto& p : pages) EXPECT_EQ(pagedDate(p.picked, p.year, p.month), p.paged) << p.picked.toString(Qt::ISODate).toStdString();
+}

@@ -2,10 +2,15 @@
 // Small helpers shared by the invoice tests: rows written straight into the
 // file, amounts read back, the whole file as text for before/after checks.
 #include "invoices/InvoicePosting.h"
+#include "invoices/frmInvoice.h"
 #include "support/TestEnv.h"
 #include "ui/DisplayText.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -210,6 +215,24 @@ inline QLineEdit* shownEditor(QAbstractItemView* grid)
     for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
         if (e->isVisible()) return e;
     return nullptr;
+}
+
+// Another workstation's save of the invoice its screen shows first, on that
+// screen: " X" typed after the Comments, then Save, which works the totals
+// (and, posted, the client's balance) out from the items the file holds.
+// Call under ASSERT_NO_FATAL_FAILURE.
+inline void saveCommentOnItsScreen(testing_support::TestEnv::Workstation& ws,
+                                   invoices::InvoiceTables tables = invoices::InvoiceTables::current())
+{
+    invoices::frmInvoice theirs(ws.state, tables);
+    theirs.show();
+    QCoreApplication::processEvents();
+    theirs.txtComments->setFocus();
+    theirs.txtComments->moveCursor(QTextCursor::End);
+    QTest::keyClicks(theirs.txtComments, " X");
+    ASSERT_EQ(theirs.mode, app::Mode::Edit) << ws.prompt->lastText().toStdString();
+    theirs.cmdSave_Click();
+    ASSERT_EQ(theirs.mode, app::Mode::Browse) << ws.prompt->lastText().toStdString();
 }
 
 inline void lockInvoice(data::Database& db, qint64 invoice, const QString& holder)

@@ -419,10 +419,9 @@ TEST(BalanceChain, TwoAddsBegunTogetherChainInIndexOrder)
     };
     for (const Case c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.firstSavesFirst);
-        TestEnv env;
-        auto a = env.workstation("ALPHA", "1111");
-        auto b = env.workstation("BETA", "2222");
-        data::Database& db = *a->state.gDatabase;
+        testing_support::TwoOnOneFile file;
+        auto &a = file.a, &b = file.b;
+        data::Database& db = file.db;
         addClient(db, "Acme", m("100"));
         InvoicePosting ea{a->state.gDatabase, a->state.identity}, eb{b->state.gDatabase, b->state.identity};
         const auto ia = beginOneItemAdd(ea);

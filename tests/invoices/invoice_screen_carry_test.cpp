@@ -10,14 +10,13 @@
 
 using namespace invoices;
 using namespace invoice_test;
-using testing_support::TestEnv;
+using testing_support::TwoOnOneFile;
 
 TEST(InvoiceScreenCarry, EditSavedAfterAnotherWorkstationCarriedIntoItKeepsTheCarry)
 {
-    TestEnv env;
-    auto alpha = env.workstation("ALPHA", "1111");
-    auto beta = env.workstation("BETA", "2222");
-    data::Database& db = *alpha->state.gDatabase;
+    TwoOnOneFile file;
+    auto &alpha = file.a, &beta = file.b;
+    data::Database& db = file.db;
     addClient(db, "Acme", m("100"));
     const qint64 first = insertInvoice(db, "00001", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
     insertItem(db, first, "A1", "100", "0");

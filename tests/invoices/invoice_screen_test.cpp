@@ -209,10 +209,9 @@ TEST_F(InvoiceScreen, AnInvoiceArchivedElsewhereWhileChangedIsNeitherAddedNorPos
     };
     for (const Case c : {Case{"Invoices Entry's edit", false}, Case{"the counting run's invoice", true}}) {
         SCOPED_TRACE(c.name);
-        TestEnv env;
-        auto one = env.workstation("ALPHA", "1111");
-        auto two = env.workstation("BETA", "2222");
-        data::Database& file = *one->state.gDatabase;
+        testing_support::TwoOnOneFile both;
+        auto &one = both.a, &two = both.b;
+        data::Database& file = both.db;
         addClient(file, "Acme", m("109"));
         const qint64 earlier = insertInvoice(file, "00001", "Acme", m("100"), m("9"), m("0"), m("0"), m("109"));
         insertItem(file, earlier, "Fax line", "9", "0");

@@ -319,10 +319,9 @@ TEST_F(Posting, EditExamples)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestEnv e;
-        auto w = e.workstation("ALPHA", "1111");
-        data::Database& d = *w->state.gDatabase;
-        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        OneWorkstation o;   // each case on a new file
+        data::Database& d = o.db;
+        InvoicePosting& eng = o.engine;
         addClient(d, "Acme", m("200"));
         const qint64 inv = insertInvoice(d, "1", "Acme", m("0"), m("100"), m("0"), m("0"), m("100"), "2024-03-01");
         insertItem(d, inv, "A", "100", "0");
@@ -388,10 +387,9 @@ TEST(PostingMove, AMovedInvoiceStartsWhereTheNewClientsEarlierInvoiceEnds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestEnv e;
-        auto w = e.workstation("ALPHA", "1111");
-        data::Database& d = *w->state.gDatabase;
-        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        OneWorkstation o;   // each case on a new file
+        data::Database& d = o.db;
+        InvoicePosting& eng = o.engine;
         addClient(d, "A", m("605"));
         addClient(d, "B", m(c.bBalance));
         insertInvoice(d, "B1", "B", m("0"), m("40"), m("0"), m("0"), m("40"));
@@ -437,10 +435,9 @@ TEST(PostingMove, AMovedInvoiceBeforeTheNewClientsArchivedInvoiceStartsWhereThat
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestEnv e;
-        auto w = e.workstation("ALPHA", "1111");
-        data::Database& d = *w->state.gDatabase;
-        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        OneWorkstation o;   // each case on a new file
+        data::Database& d = o.db;
+        InvoicePosting& eng = o.engine;
         const Currency prev = cur(c.prev);
         const Currency b3End = prev + cur(c.amount);
         addClient(d, "A", m("605"));
@@ -664,10 +661,9 @@ TEST_F(Posting, DeleteExamples)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestEnv e;
-        auto w = e.workstation("ALPHA", "1111");
-        data::Database& d = *w->state.gDatabase;
-        InvoicePosting eng{w->state.gDatabase, w->state.identity};
+        OneWorkstation o;   // each case on a new file
+        data::Database& d = o.db;
+        InvoicePosting& eng = o.engine;
         addClient(d, "Acme", m("500"));
         insertInvoice(d, "0", "Acme", m("0"), m("5"), m("0"), m("0"), m("5"), "2024-01-01");
         d.execute("INSERT INTO Payments ([Client Name], [Date], Payment) VALUES ('Acme', '2024-01-02', ?)", {m("7")});

@@ -85,6 +85,31 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A new program folder whose database holds the client Ann, no handle left open on it.
+void fileWithAnn(TestEnv& env)
+{
+    auto ws = env.workstation("ALPHA", "1111");
+    ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
+}
+
+// What a start told is told once: the next start of the program on the
+// workstation says nothing of `words`.
+void nextStartSaysNothingOf(TestEnv::Workstation& ws, const char* words)
+{
+    ws.prompt->clear();
+    ws.state.gDatabase.reset();
+    app::MainMDI again{ws.state};
+    app::registerProgramScreens(again);
+    ASSERT_TRUE(again.Load());
+    EXPECT_FALSE(ws.prompt->texts().join("|").contains(words));
+}
+
 // A prompt that notes how things stood each time a box was shown.
 struct WatchingPrompt : ui::ScriptedPrompt {
     std::function<void()> onMessage;
@@ -1103,17 +1128,10 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnv env;
-        {
-            auto ws = env.workstation("ALPHA", "1111");
-            ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
-        }
+        fileWithAnn(env);
         const QString staging = env.dbPath() + ".restoring";
-        QByteArray live;
-        {
-            QFile f(env.dbPath());
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            live = f.readAll();
-        }
+        const QByteArray live = bytesOf(env.dbPath());
+        ASSERT_NE(live, "<missing>");
         if (c.left == Left::Copying || c.left == Left::SettingAside) {
             writeFile(staging, live.left(c.left == Left::Copying ? 1024 : live.size()));
             writeFile(staging + "-journal", "");
@@ -1152,13 +1170,7 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapIsToldAtTheNextStart)
                           ->scalar("SELECT count(*) FROM Clients").toInt(),
                       1);
         }
-        // Told once.
-        ws->prompt->clear();
-        ws->state.gDatabase.reset();
-        app::MainMDI again{ws->state};
-        app::registerProgramScreens(again);
-        ASSERT_TRUE(again.Load());
-        EXPECT_FALSE(ws->prompt->texts().join("|").contains("did not finish"));
+        ASSERT_NO_FATAL_FAILURE(nextStartSaysNothingOf(*ws, "did not finish"));
     }
 }
 
@@ -1208,11 +1220,6 @@ TEST(UpkeepDialogs, ARestoreCutOffAfterTheSwapBringsBackNoTickOfThisWorkstation)
 }
 
 namespace {
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // A program folder whose database file cannot be opened, with a backup taken
 // before it was spoiled in the folder the settings name as the last backup's.
@@ -1348,21 +1355,14 @@ TEST(UpkeepDialogs, ACompactRepairCutOffIsClearedAtTheNextStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnv env;
-        {
-            auto ws = env.workstation("ALPHA", "1111");
-            ws->state.gDatabase->execute("INSERT INTO Clients ([Client Name]) VALUES ('Ann')");
-        }
+        fileWithAnn(env);
         // The workstation's own handle goes before the leftovers are made: it
         // would make a new file where the database was moved away.
         auto ws = env.workstation("ALPHA", "1111");
         ws->state.gDatabase.reset();
         const QString sibling = env.folder() + "/Dictalyne.mdN";
-        QByteArray live;
-        {
-            QFile f(env.dbPath());
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            live = f.readAll();
-        }
+        const QByteArray live = bytesOf(env.dbPath());
+        ASSERT_NE(live, "<missing>");
         switch (c.left) {
         case Left::WritingWithJournal:
             writeFile(sibling, live.left(live.size() / 2));
@@ -1384,13 +1384,7 @@ TEST(UpkeepDialogs, ACompactRepairCutOffIsClearedAtTheNextStart)
         }
         EXPECT_FALSE(QFile::exists(sibling));
         EXPECT_FALSE(QFile::exists(sibling + "-journal"));
-        // Told once.
-        ws->prompt->clear();
-        ws->state.gDatabase.reset();
-        app::MainMDI again{ws->state};
-        app::registerProgramScreens(again);
-        ASSERT_TRUE(again.Load());
-        EXPECT_FALSE(ws->prompt->texts().join("|").contains("did not finish"));
+        ASSERT_NO_FATAL_FAILURE(nextStartSaysNothingOf(*ws, "did not finish"));
     }
 }
 

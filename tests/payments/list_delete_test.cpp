@@ -6,12 +6,10 @@
 // rows one at a time leaves, in every region.
 #include "PaymentFixture.h"
 #include "data/AmountLimit.h"
-#include "platform/reports/ReportExport.h"
-#include "platform/reports/ReportRunner.h"
+#include "support/AccountStatement.h"
 #include "support/Regions.h"
 
 #include <gtest/gtest.h>
-#include <QRegularExpression>
 #include <limits>
 
 using namespace payments;
@@ -340,22 +338,7 @@ TEST(PaymentListDelete, TheStatementStillEndsOnTheClientsBalanceAfterAnEarlierPa
             second = pay(i2, "17.54", QDate(2024, 3, 20));
         }
         // The statement as printed: its last row's Balance and the Current Balance under it.
-        std::pair<std::string, std::string> statement()
-        {
-            reports::ReportRunner runner(ws->state.gDatabase);
-            runner.setReportFileName(QString(DICTALYNE_SOURCE_DIR) + "/reports/AccountHistory.rpt");
-            runner.setSelectionFormula(QString("{Clients.Index} = %1").arg(client));
-            const QString text = reports::exportText(runner.render(runner.request()));
-            static const QRegularExpression row(R"(^\s*\d\d?\.\d\d?\.\d{4}\s.*\s{2,}(\S.*\S)\s*$)");
-            static const QRegularExpression current(R"(Current Balance:\s+(\S.*\S)\s*$)");
-            QString last, under;
-            for (const QString& line : text.split('\n')) {
-                if (const auto r = row.match(line); r.hasMatch()) last = r.captured(1);
-                if (const auto c = current.match(line); c.hasMatch()) under = c.captured(1);
-            }
-            EXPECT_FALSE(last.isEmpty()) << text.toStdString();
-            return {last.toStdString(), under.toStdString()};
-        }
+        std::pair<std::string, std::string> statement() { return testing_support::statementEnd(ws->state.gDatabase, client); }
     };
     const struct {
         const char* what;

@@ -18,19 +18,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using testing_support::TestEnv;
+using testing_support::TwoOnOneFile;
 
 namespace {
 
 using namespace one_row;
-
-struct TwoOnOneFile {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
-    std::unique_ptr<TestEnv::Workstation> b = env.workstation("BETA", "2222");
-    data::Database& db = *a->state.gDatabase;
-    data::Database& other = *b->state.gDatabase;
-};
 
 // Selects what a text box holds and types over it.
 void retypeText(QWidget* box, const QString& text)
@@ -50,7 +42,6 @@ void retypeText(QWidget* box, const QString& text)
 TEST(ChangeWords, KeepYourChangeQuotesBothValues)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
     struct Case {
         const char* name;
         Open open;
@@ -76,7 +67,7 @@ TEST(ChangeWords, KeepYourChangeQuotesBothValues)
          "the stored value.",
          3000},
         {"the invoice's Comments", opener<invoices::frmInvoice>(invoices::InvoiceTables::current()), "Invoices",
-         inv.constData(), "Comment", "from beta",
+         kInvoiceRow.constData(), "Comment", "from beta",
          [](app::RecordScreen& s) -> QWidget* { return as<invoices::frmInvoice>(s).txtComments; }, "mine",
          "Another workstation has changed Comments since this record was shown.\n\nThere: \"from beta\"\nYours: "
          "\"m\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.",
@@ -85,13 +76,8 @@ TEST(ChangeWords, KeepYourChangeQuotesBothValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TwoOnOneFile file;
-        file.db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
-        if (QString(c.table) == "Clients") file.db.execute("DELETE FROM Clients");
-        file.db.execute(c.row);
-        const qint64 row = file.db.lastInsertId();
-        auto screen = c.open(file.a->state);
-        screen->show();
-        QCoreApplication::processEvents();
+        const qint64 row = seedOneRow(file.db, c.table, c.row);
+        auto screen = openShown(c.open, file.a->state);
         file.other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(data::quoteName(c.table), data::quoteName(c.column)),
                            {c.theirs, row});
         file.a->prompt->clear();
@@ -174,14 +160,9 @@ TEST(ChangeWords, AnItemIsNamedByItsItemIdNotItsPlace)
         SCOPED_TRACE(archive ? "Invoices Archive Entry" : "Invoices Entry");
         const invoices::InvoiceTables tables = archive ? invoices::InvoiceTables::archive() : invoices::InvoiceTables::current();
         TwoOnOneFile file;
-        file.db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
-        file.db.execute(QString(kInvoice).arg(tables.invoices));
-        const qint64 row = file.db.lastInsertId();
+        const qint64 row = seedOneRow(file.db, tables.invoices, QString(kInvoice).arg(tables.invoices));
         for (const auto& [id, description] : {std::pair{"1", "Letter"}, {"3", "Memo"}, {"4", "Report"}, {"5", "Minutes"}})
-            file.db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                    "[Total Cost]) VALUES (?, ?, ?, ?, 0, 0)")
-                                .arg(data::quoteName(tables.items)),
-                            {row, id, description, QString(id) == "3" ? 90000 : 49380});
+            addItem(file.db, tables.items, row, id, description, QString(id) == "3" ? 90000 : 49380, 0);
         invoices::frmInvoice screen(file.a->state, tables);
         screen.show();
         QCoreApplication::processEvents();

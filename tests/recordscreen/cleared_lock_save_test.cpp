@@ -23,71 +23,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using testing_support::TestEnv;
+using testing_support::TwoOnOneFile;
 
 namespace {
 
 using namespace one_row;
-
-struct Screen {
-    const char* name;
-    Open open;
-    const char* table;
-    const char* row;   // INSERT of the one row shown
-    // What the user types, into which box, and what the save stores of it.
-    std::function<QWidget*(app::RecordScreen&)> myBox;
-    std::function<void(app::RecordScreen&)> myEdit;
-    const char* myColumn;
-    QString myStored;
-    // What the other workstation stores meanwhile, and how the screen shows it.
-    const char* theirColumn;
-    QVariant theirValue;
-    std::function<QWidget*(app::RecordScreen&)> theirBox;
-    std::string theirShown;
-};
-
-std::vector<Screen> screens()
-{
-    using clients::frmMainScreen;
-    using expenditures::frmExpenditures;
-    using invoices::frmInvoice;
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
-                            invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8(),
-                            exp = QString(kExpenditure).arg("Expenditures").toUtf8(),
-                            expArch = QString(kExpenditure).arg("ExpendituresArchive").toUtf8();
-    const auto invoice = [](const char* name, Open open, const char* table, const char* row) {
-        return Screen{name, open, table, row, [](app::RecordScreen& s) { return as<frmInvoice>(s).txtCity; },
-                      [](app::RecordScreen& s) { retype(as<frmInvoice>(s).txtCity, "Leeds"); }, "City", "Leeds",
-                      "Fax", "555 0777", [](app::RecordScreen& s) { return as<frmInvoice>(s).txtFax; }, "555 0777"};
-    };
-    const auto expenditure = [](const char* name, Open open, const char* table, const char* row) {
-        return Screen{name, open, table, row, [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtCheck; },
-                      [](app::RecordScreen& s) { retype(as<frmExpenditures>(s).txtCheck, "2001"); }, "Check No",
-                      "2001", "Remarks", "changed on B",
-                      [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtRemarks; }, "changed on B"};
-    };
-    return {
-        {"the Main Screen's client tab", opener<frmMainScreen>(), "Clients", kClient,
-         [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtCity; },
-         [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtCity, "Leeds"); }, "City", "Leeds", "Fax",
-         "555 0777", [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtFax; }, "555 0777"},
-        invoice("invoices", opener<frmInvoice>(invoices::InvoiceTables::current()), "Invoices", inv.constData()),
-        invoice("archived invoices", opener<frmInvoice>(invoices::InvoiceTables::archive()), "InvoicesArchive",
-                invArch.constData()),
-        expenditure("expenditures", opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
-                    "Expenditures", exp.constData()),
-        expenditure("archived expenditures", opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::archive()),
-                    "ExpendituresArchive", expArch.constData()),
-        {"accounts", opener<accounts::frmAccounts>(), "Accounts", kAccount,
-         [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtStreet; },
-         [](app::RecordScreen& s) { retype(as<accounts::frmAccounts>(s).txtStreet, "4 Low St"); }, "Street",
-         "4 Low St", "City", "York", [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtCity; }, "York"},
-        {"routines", opener<calendar::frmRoutines>(), "Routines", kRoutine,
-         [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).chkDay[2]; },
-         [](app::RecordScreen& s) { as<calendar::frmRoutines>(s).chkDay[2]->click(); }, "Days", "M, Tu", "Duration",
-         "1.5 Hours", [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboDuration; }, "1.5 Hours"},
-    };
-}
 
 // What the other workstation does while the edit is under way, after it has
 // run Unlock All Records.
@@ -110,27 +50,20 @@ TEST(ClearedLock, ASaveKeepsWhatWasTypedOnEveryRecordScreen)
 {
     // The screens write dates in the United States short form; the regional reading agrees with it here.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    for (const Screen& c : screens()) {
+    for (const OneRowScreen& c : everyRecordScreen()) {
         for (const Situation& sit : kSituations) {
             SCOPED_TRACE(std::string(c.name) + ": " + sit.name);
-            TestEnv env;
-            auto a = env.workstation("ALPHA", "1111");
-            auto b = env.workstation("BETA", "2222");
-            data::Database& db = *a->state.gDatabase;
-            db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
-            db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-            if (QString(c.table) == "Clients" || QString(c.table) == "Accounts") db.execute("DELETE FROM " + QString(c.table));
-            db.execute(c.row);
-            const qint64 row = db.lastInsertId();
+            TwoOnOneFile file;
+            auto &a = file.a, &b = file.b;
+            data::Database& db = file.db;
+            const qint64 row = seedOneRow(db, c.table, c.row);
             const auto stored = [&](const char* column) {
                 return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(c.table)),
                                  {row});
             };
             const QString myBefore = stored(c.myColumn).toString();
 
-            auto screen = c.open(a->state);
-            screen->show();
-            QCoreApplication::processEvents();
+            auto screen = openShown(c.open, a->state);
             c.myEdit(*screen);
             ASSERT_EQ(screen->mode, app::Mode::Edit) << a->prompt->lastText().toStdString();
             const std::string typed = boxText(c.myBox(*screen));

@@ -10,6 +10,7 @@
 #include "clients/frmMainScreen.h"
 #include "data/RecordLock.h"
 #include "expenditures/frmExpenditures.h"
+#include "invoices/InvoiceFixture.h"
 #include "invoices/frmInvoice.h"
 #include "OneRowScreens.h"
 #include "support/MeanwhilePrompt.h"
@@ -26,23 +27,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using testing_support::TestEnv;
+using testing_support::TwoOnOneFile;
 
 namespace {
 
 using namespace one_row;
 
 enum class Lock { HeldThroughout, ClearedByUnlockAll, NeverTaken };
-
-// Two workstations on one new file that holds the client Acme.
-struct TwoOnOneFile {
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
-    std::unique_ptr<TestEnv::Workstation> b = env.workstation("BETA", "2222");
-    data::Database& db = *a->state.gDatabase;
-    data::Database& other = *b->state.gDatabase;
-    TwoOnOneFile() { db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)"); }
-};
 
 // A change another workstation saves to the row (or its items) while the user types.
 enum class Kind { ShownField, HiddenField, ItemChanged, ItemAdded, ItemDeleted, RowDeleted, RowArchived };
@@ -61,26 +52,18 @@ const Change kChanges[] = {
     {Kind::RowArchived, "the row archived"},
 };
 
-struct Path {
-    const char* name;
-    Open open;
-    const char* table;
-    const char* row;          // INSERT of the one row shown
+// A record screen's row (what the user types, and the field shown there
+// that the other workstation saves meanwhile: `theirColumn`), with what the
+// check of its save knows besides.
+struct Path : OneRowScreen {
     const char* items = "";   // its item table, where it has items
     const char* archive = ""; // where its archive move puts a row, where it has one
     bool addsRows = true;
-    // The user's typing: under the lock, and (where the state exists) with no lock.
-    std::function<void(app::RecordScreen&)> edit;
-    std::function<void(app::RecordScreen&)> editNoLock;
-    const char* myColumn;
-    QString myStored;            // what the edit's save stores in myColumn
-    QString myStoredNoLock;      // the same for editNoLock
-    std::function<QWidget*(app::RecordScreen&)> myBox;
-    std::function<QWidget*(app::RecordScreen&)> myBoxNoLock;
-    // A field the screen shows, and one it does not (a total or a balance).
-    const char* shownColumn;
-    QVariant shownValue;
-    std::string shownNamed;
+    // The user's typing with no lock taken (a lookup, an add), where the state exists.
+    std::function<void(app::RecordScreen&)> editNoLock{};
+    QString myStoredNoLock{};    // what its save stores
+    std::function<QWidget*(app::RecordScreen&)> myBoxNoLock{};
+    // A field it does not show (a total or a balance).
     const char* hiddenColumn = "";
     QVariant hiddenValue{};
     std::string hiddenNamed{};   // empty: the save works it out from what is stored, and stops for nothing
@@ -91,6 +74,9 @@ struct Path {
     // The add stores its row at once, blank, before the user's first Save
     // (the invoice's numbered row): archived so, it held none of the user's work.
     bool addStoresBlankRow = false;
+
+    // How the check names the other's change of the field shown: by what it holds now.
+    std::string shownNamed() const { return "\"" + theirValue.toString().toStdString() + "\""; }
 };
 
 // The totals a save works out from the items it holds.
@@ -105,103 +91,120 @@ std::vector<Path> paths()
     using clients::frmMainScreen;
     using expenditures::frmExpenditures;
     using invoices::frmInvoice;
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
-                            invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8(),
-                            exp = QString(kExpenditure).arg("Expenditures").toUtf8(),
-                            expArch = QString(kExpenditure).arg("ExpendituresArchive").toUtf8();
-    const auto invoice = [](const char* name, Open open, const char* table, const char* row, const char* items,
-                            const char* archive, bool adds) {
-        Path p{name, open, table, row, items, archive, adds,
-               [](app::RecordScreen& s) { retype(as<frmInvoice>(s).txtCity, "Leeds"); }, {}, "City", "Leeds", {},
-               [](app::RecordScreen& s) { return as<frmInvoice>(s).txtCity; }, {},
-               "Fax", "555 0777", "\"555 0777\"",
-               // The totals the save works out from the items: a total moved elsewhere alone is named, and the
-               // user's save writes the totals of the items it holds.
-               "SubTotal", 50000, "SubTotal changed from", itemsTotal};
-        p.archivedAs = [](data::Database& db, const Path& p, qint64 row) {
-            return "number " + db.scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(p.table)),
-                                         {row}).toString().toStdString();
-        };
-        p.addStoresBlankRow = true;
-        if (adds) {
-            // The add stores its numbered row at once and holds no lock on it.
-            p.editNoLock = [](app::RecordScreen& s) {
-                as<frmInvoice>(s).cmdAdd_Click();
-                retype(as<frmInvoice>(s).txtCity, "York");
-            };
-            p.myStoredNoLock = "York";
-            p.myBoxNoLock = p.myBox;
-        }
-        return p;
-    };
-    const auto expenditure = [](const char* name, Open open, const char* table, const char* row, const char* archive,
-                                bool adds) {
-        Path p{name, open, table, row, "", archive, adds,
-               [](app::RecordScreen& s) { retype(as<frmExpenditures>(s).txtCheck, "2001"); }, {}, "Check No", "2001",
-               {}, [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtCheck; }, {},
-               "Remarks", "changed on B", "\"changed on B\"",
-               "Item ID", "X-9", "Item ID changed from \"\" to \"X-9\""};
-        // Known by what it was for, when, and what it cost: it has no number the user sees.
-        p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
-        p.editNoLock = [](app::RecordScreen& s) {
-            auto* box = as<frmExpenditures>(s).txtDescription;
-            box->setFocus();
-            box->end(false);
-            QTest::keyClicks(box, " Ltd");
-        };
-        p.myStoredNoLock = "Paper Ltd";
-        p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtDescription; };
-        return p;
-    };
     std::vector<Path> all;
-    {
-        Path p{"the Main Screen's client tab", opener<frmMainScreen>(), "Clients", kClient, "", "", true,
-               [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtCity, "Leeds"); }, {}, "City", "Leeds", {},
-               [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtCity; }, {},
-               "Fax", "555 0777", "\"555 0777\"",
-               // An invoice or a payment moved the balance: the save corrects the stored one, never writes it back.
-               "Balance", 123400, "", {}};
-        p.editNoLock = [](app::RecordScreen& s) {
-            QLineEdit* box = as<frmMainScreen>(s).cboClientName->lineEdit();
-            box->setFocus();
-            box->end(false);
-            QTest::keyClicks(box, " Ltd");
-        };
-        p.myStoredNoLock = "Acme Ltd";
-        p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmMainScreen>(s).cboClientName; };
+    for (const OneRowScreen& screen : everyRecordScreen()) {
+        Path p{screen};
+        const QString table = p.table;
+        if (table == "Clients") {
+            // An invoice or a payment moved the balance: the save corrects the stored one, never writes it back.
+            p.hiddenColumn = "Balance";
+            p.hiddenValue = 123400;
+            p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<frmMainScreen>(s).cboClientName->lineEdit(), " Ltd"); };
+            p.myStoredNoLock = "Acme Ltd";
+            p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmMainScreen>(s).cboClientName; };
+        } else if (table == "Accounts") {
+            // An expenditure moved it: kept as stored unless the user typed a balance.
+            p.hiddenColumn = "Balance";
+            p.hiddenValue = 55500;
+        } else if (table.startsWith("Expenditures")) {
+            const bool archived = table == "ExpendituresArchive";
+            p.archive = archived ? "" : "ExpendituresArchive";
+            p.addsRows = !archived;
+            p.hiddenColumn = "Item ID";
+            p.hiddenValue = "X-9";
+            p.hiddenNamed = "Item ID changed from \"\" to \"X-9\"";
+            // Known by what it was for, when, and what it cost: it has no number the user sees.
+            p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
+            p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<frmExpenditures>(s).txtDescription, " Ltd"); };
+            p.myStoredNoLock = "Paper Ltd";
+            p.myBoxNoLock = [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtDescription; };
+        } else if (table == "Routines") {
+            p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<calendar::frmRoutines>(s).cboEvent->lineEdit(), " Far"); };
+            p.myStoredNoLock = "Walk Far";
+            p.myBoxNoLock = [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboEvent; };
+        } else if (table.startsWith("Invoices")) {
+            const bool archived = table == "InvoicesArchive";
+            p.name = archived ? "archived invoices with their items" : "invoices with their items";
+            p.items = archived ? "InvoiceItemsArchive" : "InvoiceItems";
+            p.archive = archived ? "" : "InvoicesArchive";
+            p.addsRows = !archived;
+            // The totals the save works out from the items: a total moved elsewhere alone is named, and the
+            // user's save writes the totals of the items it holds.
+            p.hiddenColumn = "SubTotal";
+            p.hiddenValue = 50000;
+            p.hiddenNamed = "SubTotal changed from";
+            p.hiddenAfter = itemsTotal;
+            p.archivedAs = [](data::Database& db, const Path& p, qint64 row) {
+                return "number " + db.scalar(QString("SELECT [Invoice Number] FROM %1 WHERE [Index] = ?").arg(data::quoteName(p.table)),
+                                             {row}).toString().toStdString();
+            };
+            p.addStoresBlankRow = true;
+            if (p.addsRows) {
+                // The add stores its numbered row at once and holds no lock on it.
+                p.editNoLock = [](app::RecordScreen& s) {
+                    as<frmInvoice>(s).cmdAdd_Click();
+                    retype(as<frmInvoice>(s).txtCity, "York");
+                };
+                p.myStoredNoLock = "York";
+                p.myBoxNoLock = p.myBox;
+            }
+        }
         all.push_back(p);
     }
-    all.push_back({"accounts", opener<accounts::frmAccounts>(), "Accounts", kAccount, "", "", true,
-                   [](app::RecordScreen& s) { retype(as<accounts::frmAccounts>(s).txtStreet, "4 Low St"); }, {},
-                   "Street", "4 Low St", {}, [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtStreet; },
-                   {}, "City", "York", "\"York\"",
-                   // An expenditure moved it: kept as stored unless the user typed a balance.
-                   "Balance", 55500, "", {}});
-    all.push_back(expenditure("expenditures", opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
-                              "Expenditures", exp.constData(), "ExpendituresArchive", true));
-    all.push_back(expenditure("archived expenditures",
-                              opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::archive()),
-                              "ExpendituresArchive", expArch.constData(), "", false));
-    {
-        Path p{"routines", opener<calendar::frmRoutines>(), "Routines", kRoutine, "", "", true,
-               [](app::RecordScreen& s) { as<calendar::frmRoutines>(s).chkDay[2]->click(); }, {}, "Days", "M, Tu", {},
-               [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).chkDay[2]; }, {},
-               "Duration", "1.5 Hours", "\"1.5 Hours\""};
-        p.editNoLock = [](app::RecordScreen& s) {
-            QLineEdit* box = as<calendar::frmRoutines>(s).cboEvent->lineEdit();
-            box->setFocus();
-            box->end(false);
-            QTest::keyClicks(box, " Far");
-        };
-        p.myStoredNoLock = "Walk Far";
-        p.myBoxNoLock = [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboEvent; };
-        all.push_back(p);
-    }
-    all.push_back(invoice("invoices with their items", opener<frmInvoice>(invoices::InvoiceTables::current()), "Invoices",
-                          inv.constData(), "InvoiceItems", "InvoicesArchive", true));
-    all.push_back(invoice("archived invoices with their items", opener<frmInvoice>(invoices::InvoiceTables::archive()),
-                          "InvoicesArchive", invArch.constData(), "InvoiceItemsArchive", "", false));
     return all;
+}
+
+bool isItemChange(Kind k) { return k == Kind::ItemChanged || k == Kind::ItemAdded || k == Kind::ItemDeleted; }
+
+// Whether the path has what a change of `kind` changes: items, an archive, a column its screen does not show.
+bool hasWhatChanges(const Path& p, Kind kind)
+{
+    return !(isItemChange(kind) && !*p.items) && !(kind == Kind::RowArchived && !*p.archive) &&
+           !(kind == Kind::HiddenField && !*p.hiddenColumn);
+}
+
+// The path's one row on a new file, with its item A "Typing" at $1.00
+// where it has items. Returns its Index.
+qint64 seedRow(data::Database& db, const Path& p)
+{
+    const qint64 row = seedOneRow(db, p.table, p.row);
+    if (*p.items) addItem(db, p.items, row, "A", "Typing", 10000);
+    return row;
+}
+
+// The other workstation saves a change of `kind` to the path's row `row`
+// (or its items). Returns how the save check names it (none: the save works
+// it out from what is stored, or the row is gone). `withTotals`: an item
+// changed there is saved with the totals worked out from it.
+std::string saveElsewhere(data::Database& other, const Path& p, Kind kind, qint64 row, bool withTotals)
+{
+    const QString t = data::quoteName(p.table), items = data::quoteName(p.items);
+    switch (kind) {
+    case Kind::ShownField:
+        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.theirColumn)), {p.theirValue, row});
+        return p.shownNamed();
+    case Kind::HiddenField:
+        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)), {p.hiddenValue, row});
+        return p.hiddenNamed;
+    case Kind::ItemChanged:
+        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000%2 WHERE [Invoice Index] = ?")
+                          .arg(items, withTotals ? ", [Total Cost] = 20000" : ""),
+                      {row});
+        if (withTotals)
+            other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000 WHERE [Index] = ?").arg(t), {row});
+        return "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
+    case Kind::ItemAdded:
+        addItem(other, p.items, row, "B", "Proofing", 5000);
+        return "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
+    case Kind::ItemDeleted:
+        other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(items), {row});
+        return "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
+    case Kind::RowArchived:
+        other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.archive), t), {row});
+        [[fallthrough]];
+    case Kind::RowDeleted: other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row}); break;
+    }
+    return {};
 }
 
 const char* lockName(Lock l)
@@ -222,36 +225,24 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Path& p : paths()) {
         for (const Change& ch : kChanges) {
+            if (!hasWhatChanges(p, ch.kind)) continue;
             const bool hasItems = *p.items != 0;
-            const bool isItem = ch.kind == Kind::ItemChanged || ch.kind == Kind::ItemAdded || ch.kind == Kind::ItemDeleted;
-            if (isItem && !hasItems) continue;
-            if (ch.kind == Kind::RowArchived && !*p.archive) continue;
-            if (ch.kind == Kind::HiddenField && !*p.hiddenColumn) continue;
+            const bool isItem = isItemChange(ch.kind);
             for (Lock lock : {Lock::HeldThroughout, Lock::ClearedByUnlockAll, Lock::NeverTaken}) {
                 if (lock == Lock::NeverTaken && !p.editNoLock) continue;
                 // An add's own items are the user's typing: its item rows are the locked edit's.
                 if (lock == Lock::NeverTaken && isItem) continue;
                 SCOPED_TRACE(std::string(p.name) + " × " + ch.name + " × " + lockName(lock));
                 TwoOnOneFile file;
-                auto &a = file.a, &b = file.b;
+                auto& a = file.a;
                 data::Database &db = file.db, &other = file.other;
-                db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-                if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
-                db.execute(p.row);
-                const qint64 first = db.lastInsertId();
-                if (hasItems) {
-                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
-                                   .arg(data::quoteName(p.items)),
-                               {first});
+                const qint64 first = seedRow(db, p);
+                if (hasItems)
                     db.execute(QString("UPDATE %1 SET SubTotal = 10000, [Current Balance] = 10000").arg(data::quoteName(p.table)));
-                }
 
-                auto screen = p.open(a->state);
-                screen->show();
-                QCoreApplication::processEvents();
+                auto screen = openShown(p.open, a->state);
                 const bool noLock = lock == Lock::NeverTaken;
-                (noLock ? p.editNoLock : p.edit)(*screen);
+                (noLock ? p.editNoLock : p.myEdit)(*screen);
                 ASSERT_TRUE(screen->mode != app::Mode::Browse) << a->prompt->lastText().toStdString();
                 const app::Mode editing = screen->mode;
                 const qint64 row = screen->shownIndex();
@@ -262,12 +253,8 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                     return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(column), data::quoteName(p.table)),
                                      {row});
                 };
-                const auto items = [&] {
-                    return db.scalar(QString("SELECT group_concat([Item ID] || ':' || [Unit Price], ',') FROM "
-                                             "(SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
-                                         .arg(data::quoteName(p.items)),
-                                     {row}).toString().toStdString();
-                };
+                // An add's blank item row, which its save drops, is none of the items compared.
+                const auto items = [&] { return itemsOf(db, p.items, row, false); };
                 const std::string itemsBefore = hasItems ? items() : "";
                 // The column typed into under a lookup is the lookup's own (the name, the description).
                 const char* typedColumn = noLock ? (QString(p.table) == "Clients"   ? "Client Name"
@@ -285,56 +272,24 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                                      "(SELECT group_concat(Balance) FROM Accounts)").toString().toStdString();
                 };
                 const std::string moneyBefore = balances();
+                // Named by its box where the screen shows it afresh, else by the check: either way its
+                // name and what it holds now.
                 QVariant theirAfter;
                 const char* theirColumn = "";
-                switch (ch.kind) {
-                case Kind::ShownField:
-                    other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)),
-                                  {p.shownValue, row});
-                    // Named by its box where the screen shows it afresh, else by the check: either way its
-                    // name and what it holds now.
-                    named = p.shownNamed;
-                    theirColumn = p.shownColumn;
-                    theirAfter = p.shownValue;
-                    break;
-                case Kind::HiddenField:
-                    other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)),
-                                  {p.hiddenValue, row});
-                    named = p.hiddenNamed;
+                if (ch.kind == Kind::ShownField) {
+                    theirColumn = p.theirColumn;
+                    theirAfter = p.theirValue;
+                } else if (ch.kind == Kind::HiddenField) {
                     theirColumn = p.hiddenColumn;
                     theirAfter = p.hiddenValue;
-                    break;
-                case Kind::ItemChanged:
-                    other.execute(QString("UPDATE %1 SET [Unit Price] = 20000, [Total Cost] = 20000 WHERE [Invoice Index] = ?")
-                                      .arg(data::quoteName(p.items)),
-                                  {row});
-                    other.execute(QString("UPDATE %1 SET SubTotal = 20000, [Current Balance] = 20000 WHERE [Index] = ?").arg(t), {row});
-                    named = "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
-                    break;
-                case Kind::ItemAdded:
-                    other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                          "[Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
-                                      .arg(data::quoteName(p.items)),
-                                  {row});
-                    named = "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
-                    break;
-                case Kind::ItemDeleted:
-                    other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
-                    named = "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
-                    break;
-                case Kind::RowArchived:
+                } else if (ch.kind == Kind::RowArchived) {
                     // The archive is searched for the row as it was read, empty optional columns and all:
                     // an expenditure's Paid To was never filled (Null).
                     if (QString(p.table) == "Expenditures") ASSERT_TRUE(stored("Paid To").isNull());
                     archivedAs = p.archivedAs(db, p, row);
-                    other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?")
-                                      .arg(data::quoteName(p.archive), t),
-                                  {row});
-                    [[fallthrough]];
-                case Kind::RowDeleted:
-                    other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row});
-                    break;
                 }
+                // An item changed there is saved with the totals worked out from it.
+                named = saveElsewhere(other, p, ch.kind, row, true);
                 const std::string theirItems = hasItems ? items() : "";
 
                 a->prompt->clear();
@@ -392,7 +347,7 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                 }
                 // Nothing written; the other's change named; the typing kept, still under way.
                 EXPECT_NE(told.find(named), std::string::npos) << told;
-                if (ch.kind == Kind::ShownField) EXPECT_NE(told.find(p.shownColumn), std::string::npos) << told;
+                if (ch.kind == Kind::ShownField) EXPECT_NE(told.find(p.theirColumn), std::string::npos) << told;
                 EXPECT_NE(told.find("Nothing has been saved yet"), std::string::npos) << told;
                 EXPECT_NE(screen->mode, app::Mode::Browse);
                 EXPECT_EQ(boxText(myBox), typed);
@@ -429,28 +384,24 @@ TEST(SaveCheck, ATickedBoxIsNamedByItsOwnCaption)
         QVariant ticked;
         const char* caption;
     };
-    static const QByteArray exp = QString(kExpenditure).arg("Expenditures").toUtf8();
     const Case cases[] = {
         {"the Main Screen's Count Blank Lines", opener<clients::frmMainScreen>(), "Clients", kClient,
          [](app::RecordScreen& s) { retype(as<clients::frmMainScreen>(s).txtCity, "Leeds"); }, "Blank Lines", 1,
          "Count Blank Lines"},
         {"Expenditures Entry's Posted", opener<expenditures::frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
-         "Expenditures", exp.constData(),
+         "Expenditures", kExpenditureRow.constData(),
          [](app::RecordScreen& s) { retype(as<expenditures::frmExpenditures>(s).txtCheck, "2001"); }, "Posted", "YES",
          "Posted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestEnv env;
-        auto a = env.workstation("ALPHA", "1111");
-        auto b = env.workstation("BETA", "2222");
-        data::Database& db = *a->state.gDatabase;
+        TwoOnOneFile file;
+        auto &a = file.a, &b = file.b;
+        data::Database& db = file.db;
         db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 999970000)");
         db.execute(c.row);
         const qint64 row = db.lastInsertId();
-        auto screen = c.open(a->state);
-        screen->show();
-        QCoreApplication::processEvents();
+        auto screen = openShown(c.open, a->state);
         c.edit(*screen);
         ASSERT_EQ(screen->mode, app::Mode::Edit);
         data::RecordLocks::unlockAll(*b->state.gDatabase);
@@ -471,27 +422,16 @@ TEST(SaveCheck, ATickedBoxIsNamedByItsOwnCaption)
 TEST(SaveCheck, TheInvoiceItemButtonsWriteNothingOverUnseen)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
     for (const bool cleared : {false, true}) {
         for (const bool remove : {false, true}) {
             SCOPED_TRACE(std::string(cleared ? "lock cleared by Unlock All Records" : "lock held throughout") +
                          (remove ? ", \"-\"" : ", \"+\""));
-            TestEnv env;
-            auto a = env.workstation("ALPHA", "1111");
-            auto b = env.workstation("BETA", "2222");
-            data::Database& db = *a->state.gDatabase;
-            db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
-            db.execute(inv.constData());
-            const qint64 row = db.lastInsertId();
-            for (const char* id : {"A", "B"})
-                db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                           "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)",
-                           {row, id});
-            const auto items = [&] {
-                return db.scalar("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), ',') FROM "
-                                 "(SELECT * FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index])",
-                                 {row}).toString().toStdString();
-            };
+            TwoOnOneFile file;
+            auto &a = file.a, &b = file.b;
+            data::Database& db = file.db;
+            const qint64 row = seedOneRow(db, "Invoices", kInvoiceRow.constData());
+            for (const char* id : {"A", "B"}) addItem(db, "InvoiceItems", row, id, "Typing", 10000);
+            const auto items = [&] { return itemsOf(db, "InvoiceItems", row); };
             invoices::frmInvoice screen(a->state);
             screen.show();
             QCoreApplication::processEvents();
@@ -572,8 +512,6 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
         {Elsewhere::SavedOnItsScreen, "the invoice saved on the other's screen with the items the edit wrote",
          "SubTotal changed from $3.00 to $1.00", false},
     };
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8(),
-                            invArch = QString(kInvoice).arg("InvoicesArchive").toUtf8();
     for (const bool archive : {false, true}) {
         const invoices::InvoiceTables tables = archive ? invoices::InvoiceTables::archive() : invoices::InvoiceTables::current();
         const QString t = data::quoteName(tables.invoices), it = data::quoteName(tables.items);
@@ -592,28 +530,17 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                     TwoOnOneFile file;
                     auto &a = file.a, &b = file.b;
                     data::Database &db = file.db, &other = file.other;
-                    db.execute(archive ? invArch.constData() : inv.constData());
-                    const qint64 row = db.lastInsertId();
+                    const qint64 row = seedOneRow(db, tables.invoices, archive ? kArchivedInvoiceRow.constData() : kInvoiceRow.constData());
                     // Item B ("Letter two") only where the user's edit removes it.
                     const bool removes = c.kind == Elsewhere::SavedOnItsScreen;
-                    std::vector<const char*> seeded{"'A', 'Typing', 10000, 0, 10000"};
-                    if (removes) seeded.push_back("'B', 'Letter two', 20000, 0, 20000");
-                    for (const char* item : seeded)
-                        db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
-                                           "[Tx%], [Total Cost]) VALUES (?, %2)")
-                                       .arg(it, item),
-                                   {row});
+                    addItem(db, tables.items, row, "A", "Typing", 10000);
+                    if (removes) addItem(db, tables.items, row, "B", "Letter two", 20000);
                     const qint64 began = removes ? 30000 : 10000;
                     const std::string found = removes ? "A:10000,B:20000" : "A:10000";
                     // Posted: the client's Balance holds the invoice's Current Balance.
                     db.execute(QString("UPDATE %1 SET SubTotal = ?, [Current Balance] = ?").arg(t), {began, began});
                     if (!archive) db.execute("UPDATE Clients SET Balance = ?", {began});
-                    const auto items = [&] {
-                        return db.scalar(QString("SELECT group_concat(coalesce([Item ID], '') || ':' || coalesce([Unit Price], ''), "
-                                                 "',') FROM (SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
-                                             .arg(it),
-                                         {row}).toString().toStdString();
-                    };
+                    const auto items = [&] { return itemsOf(db, tables.items, row); };
                     const auto copies = [&] { return db.scalar("SELECT count(*) FROM InvoiceItemsTemp").toInt(); };
                     const auto stored = [&](const QString& sql) { return db.scalar(sql).toLongLong(); };
 
@@ -646,10 +573,7 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                         other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Item ID] = 'A'").arg(it));
                         break;
                     case Elsewhere::ItemAdded:
-                        other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
-                                              "[Tx%], [Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
-                                          .arg(it),
-                                      {row});
+                        addItem(other, tables.items, row, "B", "Proofing", 5000);
                         break;
                     case Elsewhere::ItemDeleted:
                         other.execute(QString("DELETE FROM %1 WHERE [Item ID] = 'A'").arg(it));
@@ -662,15 +586,7 @@ TEST(SaveCheck, AnInvoicesCancelPutsNoItemsBackOverAChangeUnseen)
                     case Elsewhere::SavedOnItsScreen: {
                         // The other workstation shows the invoice as the edit wrote it, types into
                         // Comments and saves: its totals, and the client's balance, worked out from those items.
-                        invoices::frmInvoice theirs(b->state, tables);
-                        theirs.show();
-                        QCoreApplication::processEvents();
-                        theirs.txtComments->setFocus();
-                        theirs.txtComments->moveCursor(QTextCursor::End);
-                        QTest::keyClicks(theirs.txtComments, " X");
-                        ASSERT_EQ(theirs.mode, app::Mode::Edit) << b->prompt->lastText().toStdString();
-                        theirs.cmdSave_Click();
-                        ASSERT_EQ(theirs.mode, app::Mode::Browse) << b->prompt->lastText().toStdString();
+                        ASSERT_NO_FATAL_FAILURE(invoice_test::saveCommentOnItsScreen(*b, tables));
                         ASSERT_EQ(stored("SELECT SubTotal FROM " + t), 10000);
                         break;
                     }
@@ -751,11 +667,7 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Path& p : paths()) {
         for (const Change& ch : kChanges) {
-            const bool hasItems = *p.items != 0;
-            const bool isItem = ch.kind == Kind::ItemChanged || ch.kind == Kind::ItemAdded || ch.kind == Kind::ItemDeleted;
-            if (isItem && !hasItems) continue;
-            if (ch.kind == Kind::RowArchived && !*p.archive) continue;
-            if (ch.kind == Kind::HiddenField && !*p.hiddenColumn) continue;
+            if (!hasWhatChanges(p, ch.kind)) continue;
             const bool asks = ch.kind != Kind::RowDeleted && ch.kind != Kind::RowArchived &&
                               !(ch.kind == Kind::HiddenField && p.hiddenNamed.empty());
             for (const ui::Answer again : asks ? std::vector<ui::Answer>{ui::Answer::Yes, ui::Answer::No}
@@ -764,16 +676,8 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                              (asks ? (again == ui::Answer::Yes ? " × deleted all the same" : " × kept") : ""));
                 TwoOnOneFile file;
                 data::Database &db = file.db, &other = file.other;
-                db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-                if (QString(p.table) == "Clients" || QString(p.table) == "Accounts") db.execute("DELETE FROM " + QString(p.table));
-                db.execute(p.row);
-                const qint64 row = db.lastInsertId();
+                const qint64 row = seedRow(db, p);
                 const QString t = data::quoteName(p.table);
-                if (hasItems)
-                    db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                                       "[Total Cost]) VALUES (?, 'A', 'Typing', 10000, 0, 10000)")
-                                   .arg(data::quoteName(p.items)),
-                               {row});
                 const auto rows = [&](const QString& table) {
                     return db.scalar(QString("SELECT count(*) FROM %1 WHERE [Index] = ?").arg(data::quoteName(table)), {row}).toInt();
                 };
@@ -781,46 +685,11 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                 DeletePrompt asked;
                 asked.again = again;
                 file.a->state.prompt = &asked;
-                auto screen = p.open(file.a->state);
-                screen->show();
-                QCoreApplication::processEvents();
+                auto screen = openShown(p.open, file.a->state);
                 ASSERT_EQ(screen->shownIndex(), row);
                 std::string named;
-                asked.meanwhile = [&] {
-                    switch (ch.kind) {
-                    case Kind::ShownField:
-                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.shownColumn)),
-                                      {p.shownValue, row});
-                        named = p.shownNamed;
-                        break;
-                    case Kind::HiddenField:
-                        other.execute(QString("UPDATE %1 SET %2 = ? WHERE [Index] = ?").arg(t, data::quoteName(p.hiddenColumn)),
-                                      {p.hiddenValue, row});
-                        named = p.hiddenNamed;
-                        break;
-                    case Kind::ItemChanged:
-                        other.execute(QString("UPDATE %1 SET [Unit Price] = 20000 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)),
-                                      {row});
-                        named = "Unit Price of item A \"Typing\" changed from $1.00 to $2.00";
-                        break;
-                    case Kind::ItemAdded:
-                        other.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], "
-                                              "[Tx%], [Total Cost]) VALUES (?, 'B', 'Proofing', 5000, 0, 5000)")
-                                          .arg(data::quoteName(p.items)),
-                                      {row});
-                        named = "an item was added (Item ID \"B\", Description \"Proofing\", Unit Price $0.50, Tx% 0)";
-                        break;
-                    case Kind::ItemDeleted:
-                        other.execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(data::quoteName(p.items)), {row});
-                        named = "item A \"Typing\" (Unit Price $1.00, Tx% 0) was deleted";
-                        break;
-                    case Kind::RowArchived:
-                        other.execute(QString("INSERT INTO %1 SELECT * FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.archive), t),
-                                      {row});
-                        [[fallthrough]];
-                    case Kind::RowDeleted: other.execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(t), {row}); break;
-                    }
-                };
+                // An item changed there alone: its totals stay as they were.
+                asked.meanwhile = [&] { named = saveElsewhere(other, p, ch.kind, row, false); };
                 screen->findChild<QPushButton*>("cmdDelete")->click();
                 const std::string told = asked.texts().join("\n").toStdString();
                 file.a->state.prompt = file.a->prompt.get();
@@ -842,8 +711,8 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                 EXPECT_NE(told.find("changed on another workstation since it was shown"), std::string::npos) << told;
                 EXPECT_NE(told.find(named), std::string::npos) << told;
                 if (ch.kind == Kind::ShownField) {
-                    EXPECT_NE(told.find(p.shownColumn), std::string::npos) << told;
-                    EXPECT_NE(told.find(p.shownValue.toString().toStdString()), std::string::npos) << told;
+                    EXPECT_NE(told.find(p.theirColumn), std::string::npos) << told;
+                    EXPECT_NE(told.find(p.theirValue.toString().toStdString()), std::string::npos) << told;
                 }
                 if (again == ui::Answer::Yes) {
                     EXPECT_EQ(rows(p.table), 0) << told;
@@ -852,8 +721,8 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
                     EXPECT_EQ(asked.lastText(), "Deletion Canceled");
                     EXPECT_EQ(screen->shownIndex(), row);
                     if (ch.kind == Kind::ShownField)
-                        EXPECT_EQ(db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.shownColumn), t), {row}),
-                                  p.shownValue);
+                        EXPECT_EQ(db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(p.theirColumn), t), {row}),
+                                  p.theirValue);
                 }
             }
         }
@@ -873,19 +742,9 @@ TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
         const QString it = data::quoteName(tables.items);
         TwoOnOneFile file;
         data::Database& db = file.db;
-        db.execute(QString(kInvoice).arg(tables.invoices));
-        const qint64 row = db.lastInsertId();
-        for (const char* id : {"A", "B"})
-            db.execute(QString("INSERT INTO %1 ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%], "
-                               "[Total Cost]) VALUES (?, ?, 'Typing', 10000, 0, 10000)")
-                           .arg(it),
-                       {row, id});
-        const auto items = [&] {
-            return db.scalar(QString("SELECT group_concat([Item ID] || ':' || [Unit Price], ',') FROM "
-                                     "(SELECT * FROM %1 WHERE [Invoice Index] = ? ORDER BY [Index])")
-                                 .arg(it),
-                             {row}).toString().toStdString();
-        };
+        const qint64 row = seedOneRow(db, tables.invoices, QString(kInvoice).arg(tables.invoices));
+        for (const char* id : {"A", "B"}) addItem(db, tables.items, row, id, "Typing", 10000);
+        const auto items = [&] { return itemsOf(db, tables.items, row, false); };
         invoices::frmInvoice screen(file.a->state, tables);
         screen.show();
         QCoreApplication::processEvents();
@@ -924,7 +783,6 @@ TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
 TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    static const QByteArray inv = QString(kInvoice).arg("Invoices").toUtf8();
     struct Case {
         const char* name;
         Open open;
@@ -946,7 +804,7 @@ TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
          [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtBalance; }, "1000", true,
          "UPDATE Accounts SET Balance = 9900000", "Balance", "Balance", "\"$990.00\"", 9900000, 10000000},
         {"Invoices Entry: a carry from the client's earlier invoice", opener<invoices::frmInvoice>(invoices::InvoiceTables::current()),
-         "Invoices", inv.constData(), "UPDATE Invoices SET [Previous Balance] = 90000, [Current Balance] = 90000",
+         "Invoices", kInvoiceRow.constData(), "UPDATE Invoices SET [Previous Balance] = 90000, [Current Balance] = 90000",
          [](app::RecordScreen& s) { return as<invoices::frmInvoice>(s).txtPrevBalance; }, "0.00", false,
          "UPDATE Invoices SET [Previous Balance] = 120000, [Current Balance] = 120000", "Previous Balance",
          "Previous Balance", "\"$12.00\"", 120000, 0},
@@ -961,18 +819,14 @@ TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
             TwoOnOneFile file;
             auto &a = file.a;
             data::Database &db = file.db, &other = file.other;
-            if (QString(c.table) != "Invoices") db.execute("DELETE FROM " + QString(c.table));
-            db.execute(c.row);
-            const qint64 row = db.lastInsertId();
+            const qint64 row = seedOneRow(db, c.table, c.row);
             db.execute(c.shownSql);
             const auto stored = [&] {
                 return db.scalar(QString("SELECT %1 FROM %2 WHERE [Index] = ?").arg(data::quoteName(c.column), data::quoteName(c.table)),
                                  {row}).toLongLong();
             };
             const qint64 before = stored();
-            auto screen = c.open(a->state);
-            screen->show();
-            QCoreApplication::processEvents();
+            auto screen = openShown(c.open, a->state);
             QLineEdit* box = c.box(*screen);
             retype(box, c.typed);
             ASSERT_EQ(screen->mode, app::Mode::Edit) << a->prompt->lastText().toStdString();

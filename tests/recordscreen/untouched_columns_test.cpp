@@ -29,13 +29,10 @@ namespace {
 using namespace one_row;
 
 // Workstations A and B on one file.
-struct TwoDesks {
+struct TwoDesks : testing_support::TwoOnOneFile {
     // The screens write dates in the United States short form; the regional reading agrees with it here.
     TwoDesks() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    TestEnv env;
-    std::unique_ptr<TestEnv::Workstation> alpha = env.workstation("ALPHA", "1111");
-    std::unique_ptr<TestEnv::Workstation> beta = env.workstation("BETA", "2222");
-    struct Parts { TestEnv::Workstation& a; TestEnv::Workstation& b; data::Database& db; } all{*alpha, *beta, *alpha->state.gDatabase};
+    struct Parts { TestEnv::Workstation& a; TestEnv::Workstation& b; data::Database& db; } all{*a, *b, db};
     Parts& parts() { return all; }
 };
 
@@ -48,90 +45,40 @@ std::unique_ptr<clients::frmMainScreen> clientScreen(app::AppState& st)
     return s;
 }
 
-struct Case {
-    const char* screen;
-    Open open;
-    const char* table;
-    const char* row;                 // INSERT of the one row shown
-    const char* theirColumn;         // what B saves meanwhile
-    QVariant theirValue;
-    std::function<QWidget*(app::RecordScreen&)> theirBox;
-    QString theirShown;              // how A's box shows B's value once A edits
-    std::function<void(app::RecordScreen&)> myEdit;
-    const char* myColumn;
-    QString myStored;
-};
-
-std::vector<Case> cases()
+// Every record screen, and two more pairs of columns on the client's and the routine's.
+std::vector<OneRowScreen> cases()
 {
     using clients::frmMainScreen;
-    using expenditures::frmExpenditures;
-    using invoices::frmInvoice;
-    const QString invoices = QString(kInvoice).arg("Invoices"), archivedInvoices = QString(kInvoice).arg("InvoicesArchive");
-    static const QByteArray inv = invoices.toUtf8(), invArch = archivedInvoices.toUtf8();
-    static const QByteArray exp = QString(kExpenditure).arg("Expenditures").toUtf8(),
-                            expArch = QString(kExpenditure).arg("ExpendituresArchive").toUtf8();
-    auto invoiceCase = [](const char* name, Open open, const char* table, const char* row) {
-        return Case{name, open, table, row, "Fax", "555 0777",
-                    [](app::RecordScreen& s) { return as<frmInvoice>(s).txtFax; }, "555 0777",
-                    [](app::RecordScreen& s) { retype(as<frmInvoice>(s).txtCity, "Leeds"); }, "City", "Leeds"};
-    };
-    auto expenditureCase = [](const char* name, Open open, const char* table, const char* row) {
-        return Case{name, open, table, row, "Remarks", "changed on B",
-                    [](app::RecordScreen& s) { return as<frmExpenditures>(s).txtRemarks; }, "changed on B",
-                    [](app::RecordScreen& s) { retype(as<frmExpenditures>(s).txtCheck, "2001"); }, "Check No",
-                    "2001"};
-    };
-    return {
-        {"clients: B's fax, A's city", opener<frmMainScreen>(), "Clients", kClient, "Fax", "555 0777", [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtFax; },
-         "555 0777", [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtCity, "Leeds"); }, "City", "Leeds"},
-        {"clients: B's street, A's phone", opener<frmMainScreen>(), "Clients", kClient, "Street", "9 New Road",
-         [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtStreet; }, "9 New Road",
-         [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtPhone, "555 0123"); }, "Phone", "555 0123"},
-        invoiceCase("invoices", opener<frmInvoice>(invoices::InvoiceTables::current()), "Invoices", inv.constData()),
-        invoiceCase("archived invoices", opener<frmInvoice>(invoices::InvoiceTables::archive()), "InvoicesArchive",
-                    invArch.constData()),
-        expenditureCase("expenditures", opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
-                        "Expenditures", exp.constData()),
-        expenditureCase("archived expenditures",
-                        opener<frmExpenditures>(expenditures::ExpenditureScreenConfig::archive()),
-                        "ExpendituresArchive", expArch.constData()),
-        {"accounts: B's city, A's street", opener<accounts::frmAccounts>(), "Accounts", kAccount, "City", "York",
-         [](app::RecordScreen& s) { return as<accounts::frmAccounts>(s).txtCity; }, "York",
-         [](app::RecordScreen& s) { retype(as<accounts::frmAccounts>(s).txtStreet, "4 Low St"); }, "Street",
-         "4 Low St"},
-        {"routines: B's Friday, A's duration", opener<calendar::frmRoutines>(), "Routines", kRoutine, "Days", "M, F",
-         [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).chkDay[5]; }, "ticked",
-         [](app::RecordScreen& s) {
-             auto* d = as<calendar::frmRoutines>(s).cboDuration;
-             d->setCurrentIndex(d->findText("2.0 Hours"));
-         },
-         "Duration", "2.0 Hours"},
-        {"routines: B's duration, A's Tuesday", opener<calendar::frmRoutines>(), "Routines", kRoutine, "Duration",
-         "1.5 Hours", [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboDuration; }, "1.5 Hours",
-         [](app::RecordScreen& s) { as<calendar::frmRoutines>(s).chkDay[2]->click(); }, "Days", "M, Tu"},
-    };
+    std::vector<OneRowScreen> all = everyRecordScreen();
+    all.push_back({"clients: B's street, A's phone", opener<frmMainScreen>(), "Clients", kClient,
+                   [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtPhone; },
+                   [](app::RecordScreen& s) { retype(as<frmMainScreen>(s).txtPhone, "555 0123"); }, "Phone", "555 0123",
+                   "Street", "9 New Road", [](app::RecordScreen& s) { return as<frmMainScreen>(s).txtStreet; },
+                   "9 New Road"});
+    all.push_back({"routines: B's Friday, A's duration", opener<calendar::frmRoutines>(), "Routines", kRoutine,
+                   [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).cboDuration; },
+                   [](app::RecordScreen& s) {
+                       auto* d = as<calendar::frmRoutines>(s).cboDuration;
+                       d->setCurrentIndex(d->findText("2.0 Hours"));
+                   },
+                   "Duration", "2.0 Hours", "Days", "M, F",
+                   [](app::RecordScreen& s) { return as<calendar::frmRoutines>(s).chkDay[5]; }, "ticked"});
+    return all;
 }
 
 } // namespace
 
 TEST(UntouchedColumns, AnotherWorkstationsSaveSurvivesAnEditOfOtherColumns)
 {
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.screen);
+    for (const OneRowScreen& c : cases()) {
+        SCOPED_TRACE(c.name);
         TwoDesks d;
         auto& [a, b, db] = d.parts();
-        db.execute("INSERT INTO Clients ([Client Name], Balance) VALUES ('Acme', 0)");
-        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-        if (QString(c.table) == "Clients" || QString(c.table) == "Accounts") db.execute("DELETE FROM " + QString(c.table));
-        db.execute(c.row);
-        const qint64 row = db.lastInsertId();
+        const qint64 row = seedOneRow(db, c.table, c.row);
 
-        auto screen = c.open(a.state);
-        screen->show();
-        QCoreApplication::processEvents();
+        auto screen = openShown(c.open, a.state);
         const std::string before = boxText(c.theirBox(*screen));
-        ASSERT_NE(before, c.theirShown.toStdString());
+        ASSERT_NE(before, c.theirShown);
 
         // B saves its change; A has not refreshed.
         b.state.gDatabase->execute(QString("UPDATE %1 SET %2 = ?, [Select] = NULL WHERE [Index] = ?")
@@ -141,7 +88,7 @@ TEST(UntouchedColumns, AnotherWorkstationsSaveSurvivesAnEditOfOtherColumns)
 
         c.myEdit(*screen);
         ASSERT_EQ(screen->mode, app::Mode::Edit) << a.prompt->lastText().toStdString();
-        EXPECT_EQ(boxText(c.theirBox(*screen)), c.theirShown.toStdString());   // the row as stored when the edit began
+        EXPECT_EQ(boxText(c.theirBox(*screen)), c.theirShown);   // the row as stored when the edit began
 
         screen->findChild<QPushButton*>("cmdSave")->click();
         EXPECT_EQ(screen->mode, app::Mode::Browse) << a.prompt->lastText().toStdString();
@@ -169,13 +116,12 @@ TEST(UntouchedColumns, ASaveFromALookupWritesOnlyWhatWasTyped)
         const char* lookupColumn;
         const char* theirColumn;
     };
-    static const QByteArray exp = QString(kExpenditure).arg("Expenditures").toUtf8();
     const LookupCase cases[] = {
         {"clients", opener<clients::frmMainScreen>(), "Clients", kClient,
          [](app::RecordScreen& s) { return as<clients::frmMainScreen>(s).cboClientName->lineEdit(); }, "Client Name",
          "Fax"},
         {"expenditures", opener<expenditures::frmExpenditures>(expenditures::ExpenditureScreenConfig::current()),
-         "Expenditures", exp.constData(),
+         "Expenditures", kExpenditureRow.constData(),
          [](app::RecordScreen& s) { return as<expenditures::frmExpenditures>(s).txtDescription; }, "Description",
          "Remarks"},
     };
@@ -183,16 +129,10 @@ TEST(UntouchedColumns, ASaveFromALookupWritesOnlyWhatWasTyped)
         SCOPED_TRACE(c.screen);
         TwoDesks d;
         auto& [a, b, db] = d.parts();
-        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 0)");
-        db.execute(c.row);
-        const qint64 row = db.lastInsertId();
-        auto screen = c.open(a.state);
-        screen->show();
-        QCoreApplication::processEvents();
+        const qint64 row = seedOneRow(db, c.table, c.row);
+        auto screen = openShown(c.open, a.state);
         QLineEdit* box = c.lookupBox(*screen);
-        box->setFocus();
-        box->end(false);
-        QTest::keyClicks(box, " Ltd");
+        typeAtEnd(box, " Ltd");
         ASSERT_EQ(screen->mode, app::Mode::Lookup);
         const QString typed = box->text();
         b.state.gDatabase->execute(QString("UPDATE %1 SET %2 = 'changed on B' WHERE [Index] = ?")

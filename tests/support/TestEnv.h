@@ -3,6 +3,7 @@
 // scripted prompt. Two workstations are two AppStates on one file with
 // different identities.
 #include "app/AppState.h"
+#include "data/Database.h"
 #include "support/RecordingServices.h"
 
 #include <QString>
@@ -36,6 +37,17 @@ public:
 private:
     QTemporaryDir dir_;
     QString folder_;
+};
+
+// Two workstations on one new file: this one (ALPHA, `a`, its handle `db`)
+// and the other (BETA, `b`, its handle `other`), as most tests of work done
+// meanwhile elsewhere want them.
+struct TwoOnOneFile {
+    TestEnv env;
+    std::unique_ptr<TestEnv::Workstation> a = env.workstation("ALPHA", "1111");
+    std::unique_ptr<TestEnv::Workstation> b = env.workstation("BETA", "2222");
+    data::Database& db = *a->state.gDatabase;
+    data::Database& other = *b->state.gDatabase;
 };
 
 // Path of a fixture under tests/fixtures.
