@@ -77,7 +77,8 @@ bool EditSnapshot::Compared::stopsSave() const
 bool EditSnapshot::Compared::rowGone() const
 {
     return std::any_of(changes.begin(), changes.end(), [](const SavedChange& c) {
-        return c.kind == SavedChange::Kind::RowDeleted || c.kind == SavedChange::Kind::RowArchived;
+        return c.kind == SavedChange::Kind::RowDeleted || c.kind == SavedChange::Kind::RowArchived ||
+               c.kind == SavedChange::Kind::RowGoneUnread;
     });
 }
 
@@ -91,6 +92,17 @@ RowGone EditSnapshot::Compared::whenGone(bool addsRows, bool blankAdd) const
     const auto archive = std::find_if(changes.begin(), changes.end(),
                                       [](const SavedChange& c) { return c.kind == SavedChange::Kind::RowArchived; });
     RowGone g;
+    if (std::any_of(changes.begin(), changes.end(),
+                    [](const SavedChange& c) { return c.kind == SavedChange::Kind::RowGoneUnread; })) {
+        // Nothing tells a delete from an archive move here: guessed a delete,
+        // the typing added again could be a second copy of archived work.
+        g.told = "Record has been deleted or moved to the archive by another user.";
+        g.kept = "\n\nThe file was busy when your change began, so what the record held could not be read then, "
+                 "and whether it stands in the archive with its work cannot be told: saving what you typed as a new "
+                 "record could put the same work in twice. Nothing has been saved, and nothing is saved here. What "
+                 "you typed is still on the screen to read or copy: Cancel to drop it.";
+        return g;
+    }
     if (archive == changes.end()) {
         g.told = "Record has been deleted by another user.";
         g.keepAsNew = addsRows;
@@ -160,7 +172,17 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
     Compared out;
     if (!taken_) return out;
     out.now = read(db, what_);
-    if (!rowThere_) return out;
+    if (!rowThere_) {
+        // Read only once the row had gone (the edit's first read met a busy
+        // file and was put off to the save): nothing is known of what it held.
+        if (!out.now.rowThere_) {
+            SavedChange c;
+            c.kind = SavedChange::Kind::RowGoneUnread;
+            c.text = QStringLiteral("the record was deleted or moved to the archive");
+            out.changes.push_back(std::move(c));
+        }
+        return out;
+    }
     const SnapshotOf& w = what_;
     auto add = [&](SavedChange c) { out.changes.push_back(std::move(c)); };
 

@@ -90,6 +90,10 @@ struct SavedChange {
         RelatedGone,    // the related row is no longer there
         RowDeleted,
         RowArchived,
+        // The row was gone already when the edit's record of it was read (that
+        // read was put off while the file was busy): what it held, and so
+        // whether it was deleted or moved to the archive, cannot be told.
+        RowGoneUnread,
     };
     Kind kind = Kind::Field;
     QString column;          // Field, PartChanged, Related: the column's name
@@ -175,7 +179,10 @@ struct EditSnapshot::Compared {
     bool rowArchived() const;
     // For a row gone: what the screen does with the typing, and says.
     // `addsRows`: the screen adds records; `blankAdd`: the row was stored by
-    // this add and held none of the user's work when it went.
+    // this add and held none of the user's work when it went. A row gone
+    // before the edit could read it (RowGoneUnread) may stand in the archive
+    // with its work: the typing is never made a new record, whatever the
+    // screen, and waits for Cancel.
     RowGone whenGone(bool addsRows, bool blankAdd) const;
 };
 

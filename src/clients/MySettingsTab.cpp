@@ -275,8 +275,9 @@ QStringList MySettingsTab::applyBusinessDetails()
             }
             if (keptOver.contains(i) && keptOver.value(i) == now) continue;
             const ui::Answer keep = state_.prompt->message(
-                {"Another workstation has changed " + columns[i] + " to \"" + now +
-                     "\" since this tab showed it.\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
+                {"Another workstation has changed " + columns[i] + " since this tab showed it.\n\nThere: \"" + now +
+                     "\"\nYours: \"" + typed.values[i] +
+                     "\"\n\nKeep your change?  Yes keeps what you typed; No shows the stored value.",
                  ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keep == ui::Answer::Yes) {
                 keptOver.insert(i, now);

@@ -32,7 +32,6 @@ AddedInvoice::Again AddedInvoice::keepAsNew(const QString& told, const QString& 
     Again a;
     a.invoice = posting_.addInvoiceAgain(numbering(), QDate::currentDate().year(), typedNumber, lines, clientIndex);
     index_ = a.invoice.index;
-    keptAsNew_ = true;
     const QString number = a.invoice.number == typedNumber
                                ? "It keeps its number, " + typedNumber + "."
                                : "Its number " + typedNumber +
@@ -70,7 +69,6 @@ void AddedInvoice::ended()
 {
     index_ = 0;
     counted_ = false;
-    keptAsNew_ = false;
 }
 
 } // namespace invoices

@@ -26,8 +26,6 @@ public:
     qint64 index() const { return index_; }
     // The add is the counting run's invoice, added under the lock the run left on it.
     bool counted() const { return counted_; }
-    // The add is typing kept as a new invoice after its row went elsewhere.
-    bool keptAsNew() const { return keptAsNew_; }
 
     // The counting run's invoice is the next add's: taken over once it is held by this computer.
     void countedNext() { counted_ = true; }
@@ -66,7 +64,6 @@ private:
     const data::SettingsStore* settings_;
     qint64 index_ = 0;
     bool counted_ = false;
-    bool keptAsNew_ = false;
 };
 
 } // namespace invoices

@@ -89,6 +89,9 @@ QString reason(const TickedRefusal& r)
         return "it has been deleted by another user.";
     case Outcome::DuplicateInArchive:
         return QString("the archive refused it (%1).").arg(r.holder);
+    case Outcome::NotSaved:
+        return "it has not been saved yet, so its amount is not in its client's balance: save it on the Invoice "
+               "screen first.";
     default:
         return "it is currently locked.";
     }

@@ -802,8 +802,8 @@ QString PostingResult::balancesMovedText() const
     if (!previousShown) return {};
     return "The invoice was saved with Previous Balance " + previousSaved.formatAsKept() + " (not " +
            previousShown->formatAsKept() + " as shown) and Current Balance " + currentSaved.formatAsKept() +
-           ": a new invoice starts where the client's account stands when it is saved, and that has moved since "
-           "the figures were shown.";
+           ": a new invoice starts where its client's account stands when it is saved, which differs from the "
+           "figures shown.";
 }
 
 bool InvoicePosting::discardNew(qint64 index)
@@ -903,6 +903,11 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
         if (auto refused = refusal(holder, requiredHolder)) {
             refused->index = index;
             return *refused;
+        }
+        if (!isPosted(index)) {
+            result.outcome = Outcome::NotSaved;
+            result.index = index;
+            return result;
         }
         // The columns both tables share, copied as stored (Null stays Null);
         // the archive row gets its own Index and no lock.
@@ -1138,18 +1143,18 @@ TickedResult InvoicePosting::archiveTicked()
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
         // One pass over the invoices finds them all. An invoice whose number
-        // the archive holds already (New left Null) stays where it is, with
-        // its items, refused in the words of the archive move of one invoice;
-        // the others move together.
+        // the archive holds already, or one never saved (New left Null),
+        // stays where it is, with its items, refused in the words of the
+        // archive move of one invoice; the others move together.
         db_->execute("CREATE TEMP TABLE IF NOT EXISTS ArchiveMoves (Old INTEGER PRIMARY KEY, New INTEGER)");
         db_->execute("DELETE FROM temp.ArchiveMoves");
         db_->execute(QString("INSERT INTO temp.ArchiveMoves (Old, New) SELECT i.[Index], CASE WHEN EXISTS (SELECT 1 "
-                             "FROM %2 AS a WHERE a.[Invoice Number] = i.[Invoice Number]) THEN NULL ELSE 0 END "
-                             "FROM %1 AS i WHERE i.[Select] = ?")
-                         .arg(inv, archived),
+                             "FROM %2 AS a WHERE a.[Invoice Number] = i.[Invoice Number]) OR i.[Index] IN (SELECT "
+                             "[Invoice Index] FROM %3) THEN NULL ELSE 0 END FROM %1 AS i WHERE i.[Select] = ?")
+                         .arg(inv, archived, quoteName(unpostedTable())),
                      {me_.rowMark()});
-        const auto numberTaken = db_->rows("SELECT Old FROM temp.ArchiveMoves WHERE New IS NULL ORDER BY Old");
-        for (const auto& r : numberTaken) {
+        const auto oneByOne = db_->rows("SELECT Old FROM temp.ArchiveMoves WHERE New IS NULL ORDER BY Old");
+        for (const auto& r : oneByOne) {
             const qint64 index = r[0].toLongLong();
             const PostingResult one = archive(index, me_.rowMark());
             if (one.outcome == Outcome::Failed) {

@@ -72,6 +72,7 @@ enum class Outcome {
     ClientHeld,        // the client row is held by another: nothing was posted
     ClientGone,        // the invoice's client was deleted meanwhile: nothing was posted
     DuplicateInArchive,
+    NotSaved,          // the archive move of an invoice never saved: its amount is in no balance yet
     Failed,            // any other database failure: nothing was changed
 };
 
@@ -192,6 +193,9 @@ public:
     CountedHold holdCounted(qint64 index);
 
     // Moves the invoice and its items to the archive tables (`requiredHolder` as for remove).
+    // An invoice never saved (an Add under way, the counting run's invoice) is
+    // refused, NotSaved: its amount has not reached its client's Balance, and
+    // the archive keeps no such mark, so there it would read as charged.
     PostingResult archive(qint64 index, const QString& requiredHolder = {});
 
     // The list's delete of the invoices ticked here, each as remove() does it.
@@ -204,7 +208,8 @@ public:
     // payment rows of the invoice and of those later ones follow. Tables that
     // post nothing (the archive) only lose the rows.
     TickedResult removeTickedItems();
-    // The list's archive move of the invoices ticked here, each as archive() does it.
+    // The list's archive move of the invoices ticked here, each as archive() does it
+    // (an invoice never saved stays, refused NotSaved).
     TickedResult archiveTicked();
 
     // Whether the invoice's amount stands in its client's chain. False only

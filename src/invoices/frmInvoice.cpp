@@ -576,9 +576,10 @@ app::SaveResult frmInvoice::WriteRecord()
     const bool add = mode == Mode::Add;
     const PostingResult p = posting_.save(shownIndex_, add, *checked_, gridLines(), add && added_.counted());
     clientRenamedText_ = clientRenamedText(checked_->clientName, p);
-    // Kept as a new invoice after its row went: where it now starts in the
-    // client's account is not what the screen showed, so it is named.
-    balancesMovedText_ = p.ok() && added_.keptAsNew() ? p.balancesMovedText() : QString();
+    // A first posting starts where the client's account stands at the save
+    // (an add, the counting run's invoice, one kept as new after its row
+    // went): where that moved since the boxes showed it, the figures saved are named.
+    balancesMovedText_ = p.ok() ? p.balancesMovedText() : QString();
     app::SaveResult r = app::saveResultOf(p.outcome, p.index, p.holder);
     if (p.outcome == Outcome::Failed) r.subject = p.error;   // the cause, told with the failure
     // Items of a row another holds now are not this edit's to put back. (A
@@ -637,6 +638,8 @@ app::SnapshotOf frmInvoice::SaveWrites() const
     // The client's key is no word of the user's: the posting sets it afresh
     // from the Client Name, whose change is named in its place.
     w.ignored << "Client Index";
+    // A column is named as the screen captions its box where the two differ.
+    w.labels.insert("Comment", "Comments");
     return w;
 }
 
@@ -735,6 +738,7 @@ void frmInvoice::cmdArchive_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
     atShown();   // the move goes on to the invoice that follows the one shown
+    if (refuseHeldRow() || refuseNeverSaved()) return;
     const auto move = [this] {
         const PostingResult r = posting_.archive(shownIndex_);
         return app::archiveMoveOf(r.outcome, r.holder);
@@ -746,6 +750,22 @@ void frmInvoice::cmdArchive_Click()
     } catch (const DbError& e) {
         shownRowUnreadable(e);
     }
+}
+
+bool frmInvoice::refuseNeverSaved()
+{
+    // Asked before the question: the move refuses it all the same (and a
+    // save on another workstation can only make it saved meanwhile).
+    try {
+        if (posting_.isPosted(shownIndex_)) return false;
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return true;
+    }
+    state_.prompt->info("This invoice has not been saved yet, so its amount is not in the client's balance, and it "
+                        "cannot be moved to the archive. Save it first (the first Save adds it to the client's "
+                        "balance), then archive it.");
+    return true;
 }
 
 // ====================================================================== navigation

@@ -146,6 +146,8 @@ protected:
     // The row an add stored made the one shown, with its number (`numberAnew`:
     // written also where the box holds it already) and its items.
     void showAddedRow(const InvoicePosting::NewInvoice& inv, bool numberAnew);
+    // The archive move of an invoice never saved (its amount in no balance yet) refused, said; true when refused.
+    bool refuseNeverSaved();
     // The save's check takes in the items, as the grid writes them, and the archive move's number.
     app::SnapshotOf SaveWrites() const override;
     bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once
@@ -256,7 +258,7 @@ private:
     std::optional<QString> clientChosen_;
     // After a save: the client chosen had been renamed elsewhere, in the user's words.
     QString clientRenamedText_;
-    // After the save of an invoice kept as new: its balances where they are not as shown.
+    // After a first posting: its balances where they are not as shown.
     QString balancesMovedText_;
     // The Previous Balance the box was last filled with from the row (nullopt: Null).
     std::optional<Currency> prevBalanceFilled_;

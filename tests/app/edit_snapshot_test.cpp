@@ -179,6 +179,45 @@ TEST_F(EditSnapshotOfInvoice, TheRowDeletedOrArchivedElsewhereIsToldApart)
     EXPECT_EQ(texts(c), QStringList{"the record was deleted"});
 }
 
+// An edit whose first read met a busy file reads the record at its save. A
+// row gone by then may have been deleted or moved to the archive with its
+// work, which nothing tells apart: the save stops, and the typing never
+// becomes a new record (it could be a second copy of archived work).
+TEST_F(EditSnapshotOfInvoice, ARowGoneBeforeTheEditCouldReadItIsNeverKeptAsNew)
+{
+    struct Case {
+        const char* name;
+        const char* gone;   // what another workstation did to the row
+    };
+    const Case cases[] = {
+        {"moved to the archive", "INSERT INTO InvoicesArchive ([Invoice Number], [Client Name]) SELECT [Invoice Number], "
+                                 "[Client Name] FROM Invoices"},
+        {"deleted", "SELECT 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other().execute("DELETE FROM InvoicesArchive");
+        other().execute("INSERT INTO Invoices ([Invoice Number]) VALUES ('00002')");
+        app::SnapshotOf w = what();
+        w.index = other().lastInsertId();
+        other().execute(c.gone);
+        other().execute("DELETE FROM Invoices WHERE [Index] = ?", {w.index});
+        const EditSnapshot s = EditSnapshot::read(db(), w);   // read only now
+        ASSERT_TRUE(s.taken());
+        const auto seen = s.compare(db());
+        EXPECT_TRUE(seen.stopsSave());
+        EXPECT_TRUE(seen.rowGone());
+        EXPECT_FALSE(seen.rowArchived());
+        EXPECT_EQ(texts(seen), QStringList{"the record was deleted or moved to the archive"});
+        for (const bool blankAdd : {false, true}) {
+            const app::RowGone g = seen.whenGone(true, blankAdd);
+            EXPECT_FALSE(g.keepAsNew) << blankAdd;
+            EXPECT_EQ(g.told, "Record has been deleted or moved to the archive by another user.");
+            EXPECT_TRUE(g.kept.contains("Cancel to drop it")) << g.kept.toStdString();
+        }
+    }
+}
+
 TEST_F(EditSnapshotOfInvoice, ASnapshotNotTakenComparesNothing)
 {
     EXPECT_FALSE(EditSnapshot().taken());

@@ -1675,9 +1675,10 @@ TEST(MainScreen, MySettingsApplyAsksAboutABoxBothWorkstationsChanged)
         a->prompt->clear();
         a->prompt->answers = {answer};
         QTest::mouseClick(first.cmdApply, Qt::LeftButton);
-        EXPECT_EQ(a->prompt->texts(), QStringList{"Another workstation has changed Name to \"Beta Name\" since this tab "
-                                                  "showed it.\n\nKeep your change?  Yes keeps what you typed; No shows "
-                                                  "the stored value."});
+        // Both values quoted, as every screen's question about a box both changed quotes them.
+        EXPECT_EQ(a->prompt->texts(), QStringList{"Another workstation has changed Name since this tab showed it.\n\n"
+                                                  "There: \"Beta Name\"\nYours: \"Alpha Name\"\n\nKeep your change?  "
+                                                  "Yes keeps what you typed; No shows the stored value."});
         EXPECT_FALSE(first.cmdApply->isEnabled());
         const QString name = keep ? "Alpha Name" : "Beta Name";
         EXPECT_EQ(a->state.gDatabase->scalar("SELECT Name FROM Options").toString(), name);
@@ -1728,8 +1729,9 @@ TEST(MainScreen, MySettingsApplyKeepsDetailsAnotherWorkstationStoredMeanwhile)
         EXPECT_EQ(first.txtMyCity->text(), "Leeds");
         EXPECT_EQ(first.txtMyName->text(), "Alpha Typing");
         EXPECT_EQ(a->prompt->texts(),
-                  (QStringList{"Another workstation has changed Name to \"Beta Typing\" since this tab showed it.\n\n"
-                               "Keep your change?  Yes keeps what you typed; No shows the stored value.",
+                  (QStringList{"Another workstation has changed Name since this tab showed it.\n\nThere: \"Beta "
+                               "Typing\"\nYours: \"Alpha Typing\"\n\nKeep your change?  Yes keeps what you typed; No "
+                               "shows the stored value.",
                                "Another workstation has changed My Information since this tab showed it. Your changes "
                                "are applied, and these boxes now show what it stored: Street, City."}));
 

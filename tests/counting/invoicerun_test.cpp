@@ -1,6 +1,7 @@
 // The invoice run end to end on small documents, one fixture client per
 // billing method: the rows it writes, cancel, failure and unreadable documents.
 #include "counting/InvoiceRun.h"
+#include "data/RecordLock.h"
 #include "invoices/InvoicePosting.h"
 #include "CountingFixtures.h"
 #include "support/TestEnv.h"
@@ -250,6 +251,83 @@ TEST_F(RunFixture, TheInvoiceIsRecordedAsNotYetPosted)
     ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
     invoices::InvoicePosting posting(ws->state.gDatabase, ws->state.identity);
     EXPECT_FALSE(posting.isPosted(r.invoiceIndex));
+}
+
+// The run's invoice cannot reach the archive before its first save, on any
+// workstation, by the invoice screen's move or the list's: the archive keeps
+// no mark of an amount never posted, and would hold it as charged. Saved, it
+// moves as any invoice does, the client's Balance as the save left it.
+TEST_F(RunFixture, TheInvoiceIsNotArchivedBeforeItsFirstSave)
+{
+    const qint64 acme = addClient("Acme Ltd", "Gross", {money("1.25").toVariant(), money("10").toVariant()},
+                                  {"Gross Cost", "Balance"});
+    const InvoiceRunResult r = run(input(acme, fourEntries()));
+    ASSERT_EQ(r.outcome, InvoiceRunResult::Outcome::Written);
+    auto beta = env.workstation("BETA", "2222");
+    // The run's lock is gone (Unlock All Records), as after a crash.
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    invoices::InvoicePosting onAlpha(ws->state.gDatabase, ws->state.identity);
+    invoices::InvoicePosting onBeta(beta->state.gDatabase, beta->state.identity);
+    const auto tick = [&](const data::Identity& who) {
+        db.execute("UPDATE Invoices SET [Select] = ? WHERE [Index] = ?", {who.rowMark(), r.invoiceIndex});
+    };
+    struct Path {
+        const char* name;
+        std::function<invoices::Outcome()> archive;
+    };
+    const auto byList = [&](invoices::InvoicePosting& p, const data::Identity& who) {
+        return [&p, who, &tick, &r] {
+            tick(who);
+            const invoices::TickedResult t = p.archiveTicked();
+            EXPECT_FALSE(t.failed) << t.error.toStdString();
+            EXPECT_EQ(t.done, 0);
+            return t.refused.size() == 1 && t.refused.front().invoice == r.invoiceIndex ? t.refused.front().outcome
+                                                                                        : invoices::Outcome::Done;
+        };
+    };
+    const Path paths[] = {
+        {"the invoice screen on the workstation that counted", [&] { return onAlpha.archive(r.invoiceIndex).outcome; }},
+        {"the invoice screen on another workstation", [&] { return onBeta.archive(r.invoiceIndex).outcome; }},
+        {"the list on the workstation that counted", byList(onAlpha, ws->state.identity)},
+        {"the list on another workstation", byList(onBeta, beta->state.identity)},
+    };
+    const std::size_t itemCount = items(r.invoiceIndex).size();
+    ASSERT_GT(itemCount, 0u);
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.archive(), invoices::Outcome::NotSaved);
+        EXPECT_EQ(count("InvoicesArchive"), 0);
+        EXPECT_EQ(count("InvoiceItemsArchive"), 0);
+        EXPECT_EQ(invoiceField(r.invoiceIndex, "Invoice Number").toString(), r.invoiceNumber);
+        EXPECT_EQ(items(r.invoiceIndex).size(), itemCount);
+        EXPECT_FALSE(onBeta.isPosted(r.invoiceIndex));
+        db.execute("UPDATE Invoices SET [Select] = NULL");
+    }
+    EXPECT_EQ(stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {acme})), money("10"));
+
+    // Saved on the invoice screen, it is in the client's balance, and moves.
+    std::vector<invoices::ItemLine> grid;
+    for (const auto& row : db.rows("SELECT [Index], [Item ID], [Item Description], [Unit Price], [Tx%] "
+                                   "FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]",
+                                   {r.invoiceIndex}))
+        grid.push_back({row[0].toLongLong(), row[1].toString(), row[2].toString(), invoices::storedMoney(row[3]),
+                        invoices::storedPercent(row[4])});
+    invoices::InvoiceHeader h;
+    h.number = r.invoiceNumber;
+    h.date = QDate(2026, 12, 13);
+    h.clientIndex = acme;
+    h.clientName = "Acme Ltd";
+    h.previousBalance = money("10");
+    h.previousBalanceFilled = h.previousBalance;
+    ASSERT_TRUE(onAlpha.save(r.invoiceIndex, true, h, grid).ok());
+    const Currency saved = stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {acme}));
+    EXPECT_EQ(saved, stored(invoiceField(r.invoiceIndex, "Current Balance")));
+    EXPECT_NE(saved, money("10"));
+    const invoices::PostingResult moved = onBeta.archive(r.invoiceIndex);
+    ASSERT_TRUE(moved.ok()) << moved.error.toStdString();
+    EXPECT_EQ(count("InvoicesArchive"), 1);
+    EXPECT_EQ(count("Invoices"), 0);
+    EXPECT_EQ(stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {acme})), saved);
 }
 
 TEST_F(RunFixture, AFailureWhileWritingLeavesNoHalfInvoice)

@@ -97,6 +97,27 @@ inline qint64 countedInvoice(data::Database& db, const QString& number, const QS
     return idx;
 }
 
+// An invoice moved to the archive by hand, as a program that knows no
+// unsaved mark would move it (this one's archive move refuses an invoice
+// never saved): its row and items copied there, then removed. Returns the
+// archive row's Index.
+inline qint64 archiveByHand(data::Database& db, qint64 invoice)
+{
+    data::Database::Transaction tx(db);
+    const QString columns = "[Invoice Number], [Invoice Date], [Client Name], Comment, [Previous Balance], SubTotal, "
+                            "Tax, Payment, [Current Balance]";
+    db.execute(QString("INSERT INTO InvoicesArchive (%1) SELECT %1 FROM Invoices WHERE [Index] = ?").arg(columns), {invoice});
+    const qint64 archived = db.lastInsertId();
+    db.execute("INSERT INTO InvoiceItemsArchive ([Invoice Index], [Client Name], [Item ID], [Item Description], "
+               "[Unit Price], [Tx%], [Total Cost]) SELECT ?, [Client Name], [Item ID], [Item Description], [Unit Price], "
+               "[Tx%], [Total Cost] FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]",
+               {archived, invoice});
+    db.execute("DELETE FROM InvoiceItems WHERE [Invoice Index] = ?", {invoice});
+    db.execute("DELETE FROM Invoices WHERE [Index] = ?", {invoice});
+    tx.commit();
+    return archived;
+}
+
 inline std::optional<Currency> money(data::Database& db, const QString& sql, const QVariantList& params)
 {
     return invoices::storedMoney(db.scalar(sql, params));

@@ -1,6 +1,7 @@
 // An invoice being added stores its numbered row at once and holds no lock,
 // and the add stays open while the user is on another screen: another
-// workstation can delete or archive that row meanwhile. The row held none of
+// workstation can delete that row meanwhile (this program's archive move
+// refuses it, one that knows no unsaved mark may move it). The row held none of
 // the user's work yet (no items written, nothing posted), so nothing of it
 // stands twice: Save keeps what was typed on the screen as a new invoice,
 // under its number where that is still free and under a new one where it is
@@ -42,8 +43,14 @@ TEST(InvoiceAddGoneElsewhere, WhatWasTypedIsKeptAsANewInvoiceAndSavedNext)
         w.typeCell(0, invoices::kDescriptionColumn, "Letter");
 
         invoices::InvoicePosting other(beta->state.gDatabase, beta->state.identity);
-        const auto done = c.archived ? other.archive(added) : other.remove(added);
-        ASSERT_TRUE(done.ok());
+        if (c.archived) {
+            // This program's move leaves an add never saved where it is; one
+            // that knows no such mark moves it.
+            ASSERT_EQ(other.archive(added).outcome, invoices::Outcome::NotSaved);
+            archiveByHand(*beta->state.gDatabase, added);
+        } else {
+            ASSERT_TRUE(other.remove(added).ok());
+        }
         ASSERT_FALSE(w.db().scalar("SELECT 1 FROM Invoices WHERE [Index] = ?", {added}).isValid());
 
         w.ws->prompt->clear();

@@ -140,7 +140,9 @@ const RenameCase kCases[] = {
          w.save();
      },
      "Baker Ltd", {{"Baker Ltd", "100"}, {"Acme", "50"}, {"Cole", "0"}}, ""},
-    // The user typed another client's name over the one chosen: that client it is.
+    // The user typed another client's name over the one chosen: that client it
+    // is, and its invoice starts where Cole's account stands, not at Baker's
+    // balance the box still showed: the save names the figures it stored.
     {"a name typed over the client chosen",
      [](Renamed& w) {
          QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
@@ -150,7 +152,8 @@ const RenameCase kCases[] = {
          w.rename();
          w.save();
      },
-     "Cole", {{"Baker Ltd", "100"}, {"Acme", "50"}, {"Cole", "10"}}, ""},
+     "Cole", {{"Baker Ltd", "100"}, {"Acme", "50"}, {"Cole", "10"}},
+     "The invoice was saved with Previous Balance $0.00 (not $100.00 as shown) and Current Balance $10.00"},
 };
 
 } // namespace

@@ -367,6 +367,58 @@ TEST_F(InvoicesList, TheCountingRunsInvoiceAddedElsewhereIsNeverArchived)
     EXPECT_EQ(clientBalance(db, "Birch"), cur("40"));
 }
 
+// The counting run's invoice left unsaved (its computer stopped, its lock
+// cleared by Unlock All Records) is in no balance of its client's yet: the
+// archive keeps no such mark, and would hold its amount as charged. The
+// list's Archive moves the other ticked invoices and names it among those not
+// moved; the invoice screen on another workstation refuses it before asking.
+// Saved there, it is in the client's balance and moves as any invoice does.
+TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
+{
+    auto beta = env.workstation("BETA", "2222");
+    const qint64 counted = countedInvoice(db, "C-9", "Birch", "10", "30");
+    db.execute("UPDATE Invoices SET [Select] = NULL WHERE [Index] = ?", {counted});
+
+    GridInvoice& l = open();
+    l.MSFlexGrid1_Click(0, 0);   // every row ticked
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 5);
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdArchive_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 4);
+    EXPECT_EQ(db.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(), "C-9");
+    EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not archived:\nInvoice C-9: it has not been saved "
+                                      "yet, so its amount is not in its client's balance: save it on the Invoice "
+                                      "screen first.\nTheir ticked rows keep their tick; try again when they are free.");
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("10"));
+    click(l, counted, 0);   // its tick taken off again
+    ASSERT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
+
+    frmInvoice s(beta->state);
+    s.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.shownIndex(), counted);
+    beta->prompt->clear();
+    QTest::mouseClick(s.cmdArchive, Qt::LeftButton);
+    EXPECT_EQ(beta->prompt->texts(),
+              QStringList{"This invoice has not been saved yet, so its amount is not in the client's balance, and it "
+                          "cannot be moved to the archive. Save it first (the first Save adds it to the client's "
+                          "balance), then archive it."});
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 4);
+    EXPECT_EQ(s.shownIndex(), counted);
+
+    QTest::keyClicks(s.txtCity, "z");
+    ASSERT_EQ(s.mode, app::Mode::Edit);
+    s.cmdSave_Click();
+    ASSERT_EQ(s.mode, app::Mode::Browse) << beta->prompt->lastText().toStdString();
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("40"));
+    beta->prompt->answers = {ui::Answer::Yes};
+    QTest::mouseClick(s.cmdArchive, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 0);
+    EXPECT_EQ(money(db, "SELECT [Current Balance] FROM InvoicesArchive WHERE [Invoice Number] = 'C-9'", {}), cur("40"));
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("40"));
+}
+
 // The items view builds its list with "Archive Selected Records" off (on
 // entering it, at Refresh Grid); its held list run again after an items
 // delete turns it on with the view's other commands, and it still moves the

@@ -196,8 +196,9 @@ TEST_F(InvoiceScreen, SavingAnEditOfAnInvoiceDeletedElsewhereSaysSoAndKeepsTheTy
 }
 
 // An invoice archived on another workstation (after Unlock All Records) while
-// it is edited, or while the counting run's invoice is added, stands in the
-// archive with its items and what it charged. The save says where it went, in
+// it is edited, or while the counting run's invoice is added (moved there by a
+// program that knows no unsaved mark), stands in the archive with its items
+// and what it charged. The save says where it went, in
 // the archive's own words and its number; the typing stays for Cancel, every
 // Save says the same again, and nothing is added or posted a second time.
 TEST_F(InvoiceScreen, AnInvoiceArchivedElsewhereWhileChangedIsNeitherAddedNorPostedAgain)
@@ -228,7 +229,14 @@ TEST_F(InvoiceScreen, AnInvoiceArchivedElsewhereWhileChangedIsNeitherAddedNorPos
 
         data::RecordLocks::unlockAll(*two->state.gDatabase);
         invoices::InvoicePosting theirs(two->state.gDatabase, two->state.identity);
-        ASSERT_TRUE(theirs.archive(shown).ok());
+        if (c.counted) {
+            // This program's move leaves an invoice never saved where it is;
+            // one that knows no such mark moves it.
+            ASSERT_EQ(theirs.archive(shown).outcome, invoices::Outcome::NotSaved);
+            archiveByHand(*two->state.gDatabase, shown);
+        } else {
+            ASSERT_TRUE(theirs.archive(shown).ok());
+        }
         const auto invoicesNow = [&] { return file.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(); };
         const auto archiveNow = [&] {
             return file.scalar("SELECT group_concat(i.[Invoice Number] || ':' || (SELECT count(*) FROM InvoiceItemsArchive "
@@ -289,8 +297,8 @@ TEST_F(InvoiceScreen, AnInvoiceKeptAsNewNamesTheBalancesItIsSavedWith)
     ASSERT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
     EXPECT_EQ(alpha->prompt->texts(),
               QStringList{"The invoice was saved with Previous Balance $50.00 (not $0.00 as shown) and Current Balance "
-                          "$150.00: a new invoice starts where the client's account stands when it is saved, and that "
-                          "has moved since the figures were shown."});
+                          "$150.00: a new invoice starts where its client's account stands when it is saved, which "
+                          "differs from the figures shown."});
     EXPECT_EQ(clientBalance(db, "Acme"), cur("150"));
     EXPECT_EQ(a->lblCurrentBalance->text(), "$150.00");
 }
@@ -369,6 +377,59 @@ TEST_F(InvoiceScreen, AddPickClientTypeItemAndSave)
     EXPECT_EQ(s->lblCurrentBalance->text(), "$150.00");
     EXPECT_EQ(clientBalance(db, "Acme"), cur("150"));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Invoice Index] = ?", {s->shownIndex()}).toInt(), 1);
+}
+
+// A new invoice starts where the client's account stands when it is saved.
+// Where another workstation moved it since the client was chosen (a payment
+// booked), the save names the Previous Balance and Current Balance it stored
+// in place of those shown; where nothing moved, it says nothing.
+TEST_F(InvoiceScreen, AnAddNamesThePreviousBalanceThatMovedElsewhereSinceItWasShown)
+{
+    // One after the other, on the client Acme ($100.00 to begin with).
+    struct Case {
+        const char* name;
+        const char* paidElsewhere;   // nullptr: nothing moved
+        const char *shown, *previous, *current;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"nothing moved", nullptr, "$100.00", "100", "150", {}},
+        {"a payment booked on another workstation",
+         "30",
+         "$150.00",
+         "120",
+         "170",
+         {"The invoice was saved with Previous Balance $120.00 (not $150.00 as shown) and Current Balance $170.00: a "
+          "new invoice starts where its client's account stands when it is saved, which differs from the figures "
+          "shown."}},
+    };
+    auto s = open(*alpha);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->cmdAdd_Click();
+        ASSERT_EQ(s->mode, app::Mode::Add);
+        s->cmdOpenGrid2_Click();
+        s->gridDropDown2_Click(0);   // Acme
+        ASSERT_EQ(s->txtPrevBalance->text(), c.shown);
+        setCell(s->MSFlexGrid1, 0, 8, "50");
+        if (c.paidElsewhere) {
+            payments::NewPayment p;
+            p.clientIndex = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+            p.date = QDate(2024, 5, 1);
+            p.dateText = "5/1/2024";
+            p.amount = cur(c.paidElsewhere);
+            ASSERT_TRUE(payments::PaymentPosting(beta->state.gDatabase, beta->state.identity).apply(p).ok());
+        }
+        const qint64 added = s->shownIndex();
+        alpha->prompt->clear();
+        s->cmdSave_Click();
+        ASSERT_EQ(s->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+        EXPECT_EQ(alpha->prompt->texts(), c.told);
+        EXPECT_EQ(invoiceMoney(db, added, "Previous Balance"), cur(c.previous));
+        EXPECT_EQ(invoiceMoney(db, added, "Current Balance"), cur(c.current));
+        EXPECT_EQ(clientBalance(db, "Acme"), cur(c.current));
+        EXPECT_EQ(s->txtPrevBalance->text(), ui::moneyText(cur(c.previous)));
+    }
 }
 
 TEST_F(InvoiceScreen, CancelledAddRemovesOnlyItsOwnRow)
@@ -881,6 +942,22 @@ TEST_F(InvoiceScreen, ReportChoiceAndTimedRefresh)
     a->TimerTick();
     EXPECT_EQ(a->txtComments->toPlainText(), "Paid by cheque");
     EXPECT_EQ(a->mode, app::Mode::Browse);
+}
+
+// A change another workstation saved is named by the caption the user reads
+// on the screen: the comment box's, "Comments", not its column's name.
+TEST_F(InvoiceScreen, AChangedCommentIsNamedByItsCaption)
+{
+    auto a = open(*alpha);
+    ASSERT_EQ(a->shownIndex(), first);
+    beta->state.gDatabase->execute("UPDATE Invoices SET Comment = 'Paid by cheque' WHERE [Index] = ?", {first});
+    alpha->prompt->clear();
+    alpha->prompt->answers = {ui::Answer::Yes, ui::Answer::No};
+    a->cmdDelete_Click();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {first}).toInt(), 1);
+    const QString told = alpha->prompt->texts().join("|");
+    EXPECT_TRUE(told.contains("since it was shown: Comments changed from \"\" to \"Paid by cheque\""))
+        << told.toStdString();
 }
 
 TEST_F(InvoiceScreen, AltKeysFollowTheMode)

@@ -742,6 +742,50 @@ TEST(InvoiceWindow, ACountedInvoiceWhoseItemsCannotBeReadIsStillTheOneAdded)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {counted}).toInt(), 0);
 }
 
+// The counting run hands over its invoice while the file is busy, so the add
+// cannot read what the invoice holds until its save. The invoice moved to the
+// archive meanwhile (by a program that knows no unsaved mark), its save adds
+// no second copy of the work: every Save says why, and Cancel ends it.
+TEST(InvoiceWindow, AnAddThatCouldNotReadItsInvoiceNeverAddsItAgainOnceItIsGone)
+{
+    InvoiceWindowFixture w;
+    data::Database& db = w.db();
+    addClient(db, "Acme", m("10"));
+    const qint64 first = insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
+    insertItem(db, first, "A1", "10", "0");
+    const qint64 counted = countedInvoice(db, "00002", "Acme", "10", "40");
+    w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
+    {
+        auto unreadable = testing_support::FailingStatements::reads(w.env.dbPath(), "InvoiceItems");
+        w.open();
+        ASSERT_TRUE(w.s);
+        ASSERT_EQ(w.s->mode, app::Mode::Add);
+        ASSERT_EQ(w.s->shownIndex(), counted);
+    }
+    archiveByHand(db, counted);
+    const auto invoices = [&] { return db.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(); };
+
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("Save " + std::to_string(save));
+        w.ws->prompt->clear();
+        QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+        w.settle();
+        const QString told = w.ws->prompt->texts().join("|");
+        EXPECT_TRUE(told.startsWith("Record has been deleted or moved to the archive by another user.\n\nThe file was "
+                                    "busy when your change began"))
+            << told.toStdString();
+        EXPECT_EQ(w.s->mode, app::Mode::Add);
+        EXPECT_EQ(invoices(), "00001");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 1);
+        EXPECT_EQ(clientBalance(db, "Acme"), cur("10"));
+    }
+    QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(w.s->mode, app::Mode::Browse);
+    EXPECT_EQ(invoices(), "00001");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 1);
+}
+
 // The addresses the screen writes into its boxes, the own business's when an
 // invoice is added and the client's when one is picked, show their start: an
 // e-mail address longer than its box reads from its first letter, not cut

@@ -336,7 +336,8 @@ TEST_F(ListCommands, TheArchivedListDeletesRowsAndNoAmount)
 // them one after another, in the order they stand, leaves it: the same
 // archive rows with the same Index values, the items following their
 // invoices in the same order, a number the archive holds already refused
-// with its invoice left whole, another workstation's tick untouched. With
+// with its invoice left whole, as is an invoice never saved (its amount in
+// no balance yet), another workstation's tick untouched. With
 // no number taken the move numbers its rows without any moved alone first.
 // Archive rows deleted from the end leave their numbers used: the move
 // numbers on from the largest the archive ever gave, as one by one does.
@@ -380,13 +381,16 @@ TEST_P(ArchiveMoveOfMany, EqualsMovingThemOneByOne)
 
     const TickedResult r = engine.archiveTicked();
     ASSERT_FALSE(r.failed) << r.error.toStdString();
-    EXPECT_EQ(r.done, numberTaken ? 4 : 5);
+    EXPECT_EQ(r.done, numberTaken ? 3 : 4);
     EXPECT_EQ(r.done, expected.done);
-    ASSERT_EQ(r.refused.size(), numberTaken ? 1u : 0u);
+    ASSERT_EQ(r.refused.size(), numberTaken ? 2u : 1u);
+    EXPECT_EQ(r.refused[0].invoice, acme[3]);
+    EXPECT_EQ(r.refused[0].outcome, Outcome::NotSaved);
+    EXPECT_FALSE(engine.isPosted(acme[3]));
     if (numberTaken) {
-        EXPECT_EQ(r.refused[0].invoice, birch[1]);
-        EXPECT_EQ(r.refused[0].outcome, Outcome::DuplicateInArchive);
-        EXPECT_EQ(r.refused[0].holder, expected.refused.at(0).holder);
+        EXPECT_EQ(r.refused[1].invoice, birch[1]);
+        EXPECT_EQ(r.refused[1].outcome, Outcome::DuplicateInArchive);
+        EXPECT_EQ(r.refused[1].holder, expected.refused.at(1).holder);
     }
     EXPECT_EQ(dump(db), dump(*other));
     EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {birch[2]}).toString(), "x2222");
