@@ -91,6 +91,17 @@ struct RunFixture : ::testing::Test {
     }
     Currency stored(const QVariant& raw) { return Currency::fromRaw(raw.toLongLong()); }
     int count(const char* table) { return db.scalar(QString("SELECT COUNT(*) FROM ") + table).toInt(); }
+    // The invoice's items as the invoice screen's grid holds them for its save.
+    std::vector<invoices::ItemLine> gridOf(qint64 invoice)
+    {
+        std::vector<invoices::ItemLine> grid;
+        for (const auto& row : db.rows("SELECT [Index], [Item ID], [Item Description], [Unit Price], [Tx%] "
+                                       "FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]",
+                                       {invoice}))
+            grid.push_back({row[0].toLongLong(), row[1].toString(), row[2].toString(), invoices::storedMoney(row[3]),
+                            invoices::storedPercent(row[4])});
+        return grid;
+    }
 };
 
 } // namespace
@@ -306,12 +317,7 @@ TEST_F(RunFixture, TheInvoiceIsNotArchivedBeforeItsFirstSave)
     EXPECT_EQ(stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {acme})), money("10"));
 
     // Saved on the invoice screen, it is in the client's balance, and moves.
-    std::vector<invoices::ItemLine> grid;
-    for (const auto& row : db.rows("SELECT [Index], [Item ID], [Item Description], [Unit Price], [Tx%] "
-                                   "FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]",
-                                   {r.invoiceIndex}))
-        grid.push_back({row[0].toLongLong(), row[1].toString(), row[2].toString(), invoices::storedMoney(row[3]),
-                        invoices::storedPercent(row[4])});
+    std::vector<invoices::ItemLine> grid = gridOf(r.invoiceIndex);
     invoices::InvoiceHeader h;
     h.number = r.invoiceNumber;
     h.date = QDate(2026, 12, 13);
@@ -389,12 +395,7 @@ TEST_F(RunFixture, TheRunStoresTheBalanceItsFirstSaveKeeps)
         EXPECT_EQ(stored(db.scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {gamma})), money(c.balance));
 
         // Saved as the invoice screen saves it, its boxes as the row fills them.
-        std::vector<invoices::ItemLine> grid;
-        for (const auto& row : db.rows("SELECT [Index], [Item ID], [Item Description], [Unit Price], [Tx%] "
-                                       "FROM InvoiceItems WHERE [Invoice Index] = ? ORDER BY [Index]",
-                                       {r.invoiceIndex}))
-            grid.push_back({row[0].toLongLong(), row[1].toString(), row[2].toString(), invoices::storedMoney(row[3]),
-                            invoices::storedPercent(row[4])});
+        std::vector<invoices::ItemLine> grid = gridOf(r.invoiceIndex);
         invoices::InvoiceHeader h;
         h.number = r.invoiceNumber;
         h.date = in.today;

@@ -714,26 +714,33 @@ TEST(InvoiceWindow, CancellingTheCountedInvoiceDiscardsItAndShowsTheFirst)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {counted}).toInt(), 0);
 }
 
-// The counting run hands over its invoice while the items cannot be read: the
-// add is the counted invoice's, never the invoice shown before it.
-TEST(InvoiceWindow, ACountedInvoiceWhoseItemsCannotBeReadIsStillTheOneAdded)
+// Acme with invoice 00001 (one item) and the counting run's 00002, handed
+// to the screen while the items cannot be read. Returns {00001, 00002}.
+std::pair<qint64, qint64> countedHandedOverUnreadable(InvoiceWindowFixture& w)
 {
-    InvoiceWindowFixture w;
     data::Database& db = w.db();
     addClient(db, "Acme", m("10"));
     const qint64 first = insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
     insertItem(db, first, "A1", "10", "0");
     const qint64 counted = countedInvoice(db, "00002", "Acme", "10", "40");
     w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
-    {
-        auto unreadable = testing_support::FailingStatements::reads(w.env.dbPath(), "InvoiceItems");
-        w.open();
-        ASSERT_TRUE(w.s);
-        EXPECT_TRUE(w.ws->prompt->lastText().startsWith("An error has been encountered, please try again"));
-        EXPECT_EQ(w.s->mode, app::Mode::Add);
-        EXPECT_EQ(w.s->shownIndex(), counted);
-        EXPECT_EQ(w.s->txtInvoice->text(), "00002");
-    }
+    auto unreadable = testing_support::FailingStatements::reads(w.env.dbPath(), "InvoiceItems");
+    w.open();
+    return {first, counted};
+}
+
+// The counting run hands over its invoice while the items cannot be read: the
+// add is the counted invoice's, never the invoice shown before it.
+TEST(InvoiceWindow, ACountedInvoiceWhoseItemsCannotBeReadIsStillTheOneAdded)
+{
+    InvoiceWindowFixture w;
+    data::Database& db = w.db();
+    const auto [first, counted] = countedHandedOverUnreadable(w);
+    ASSERT_TRUE(w.s);
+    EXPECT_TRUE(w.ws->prompt->lastText().startsWith("An error has been encountered, please try again"));
+    EXPECT_EQ(w.s->mode, app::Mode::Add);
+    EXPECT_EQ(w.s->shownIndex(), counted);
+    EXPECT_EQ(w.s->txtInvoice->text(), "00002");
     QTest::mouseClick(w.s->cmdCancel, Qt::LeftButton);
     w.settle();
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
@@ -750,18 +757,10 @@ TEST(InvoiceWindow, AnAddThatCouldNotReadItsInvoiceNeverAddsItAgainOnceItIsGone)
 {
     InvoiceWindowFixture w;
     data::Database& db = w.db();
-    addClient(db, "Acme", m("10"));
-    const qint64 first = insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
-    insertItem(db, first, "A1", "10", "0");
-    const qint64 counted = countedInvoice(db, "00002", "Acme", "10", "40");
-    w.ws->state.goToInvoice = app::GoToInvoice{counted, true};
-    {
-        auto unreadable = testing_support::FailingStatements::reads(w.env.dbPath(), "InvoiceItems");
-        w.open();
-        ASSERT_TRUE(w.s);
-        ASSERT_EQ(w.s->mode, app::Mode::Add);
-        ASSERT_EQ(w.s->shownIndex(), counted);
-    }
+    const qint64 counted = countedHandedOverUnreadable(w).second;
+    ASSERT_TRUE(w.s);
+    ASSERT_EQ(w.s->mode, app::Mode::Add);
+    ASSERT_EQ(w.s->shownIndex(), counted);
     archiveByHand(db, counted);
     const auto invoices = [&] { return db.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(); };
 
