@@ -782,7 +782,8 @@ void RecordScreen::takeSnapshot()
         // Safe: the typing goes on; what the screen shows was just read, and
         // a part it could not read is read again before any save writes it
         // (the invoice's items), so the save's transaction takes the snapshot
-        // first (readPendingSnapshot), and a file that still fails fails the save.
+        // first (readPendingSnapshot: what the screen showed, else read then),
+        // and a file that still fails fails the save.
         snapshotPending_ = true;
     }
 }
@@ -790,7 +791,11 @@ void RecordScreen::takeSnapshot()
 void RecordScreen::readPendingSnapshot()
 {
     if (!snapshotPending_) return;
-    snapshot_ = EditSnapshot::read(*state_.gDatabase, SaveWrites());
+    // What the screen showed of the record, read as it was put there, is what
+    // the user began from: a change saved elsewhere since then is named. A read
+    // now would take that change in unseen, and the save would write over it.
+    const SnapshotOf w = SaveWrites();
+    snapshot_ = shown_.taken() && shown_.what().index == w.index ? shown_ : EditSnapshot::read(*state_.gDatabase, w);
     lastWritten_ = snapshot_;
     snapshotPending_ = false;
 }

@@ -785,6 +785,37 @@ TEST(InvoiceWindow, AnAddThatCouldNotReadItsInvoiceNeverAddsItAgainOnceItIsGone)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive").toInt(), 1);
 }
 
+// An edit begun while the file could not give the invoice's items has no
+// record of what it began from but what the screen showed: a change another
+// workstation saves meanwhile (here after Unlock All Records) is named at
+// the save, never written over unseen.
+TEST(InvoiceWindow, AnEditBegunUnreadStillNamesAChangeSavedElsewhereSinceItWasShown)
+{
+    InvoiceWindowFixture w;
+    data::Database& db = w.db();
+    addClient(db, "Acme", m("10"));
+    const qint64 invoice = insertInvoice(db, "00001", "Acme", m("0"), m("10"), m("0"), m("0"), m("10"));
+    insertItem(db, invoice, "A1", "10", "0");
+    db.execute("UPDATE Invoices SET Fax = '555-0100' WHERE [Index] = ?", {invoice});
+    w.open();
+    ASSERT_TRUE(w.s);
+    ASSERT_EQ(w.s->txtFax->text(), "555-0100");
+    {
+        auto unreadable = testing_support::FailingStatements::reads(w.env.dbPath(), "InvoiceItems");
+        QTest::keyClicks(w.s->txtFax, "9");
+        ASSERT_EQ(w.s->mode, app::Mode::Edit);
+    }
+    auto beta = w.env.workstation("BETA", "2222");
+    beta->state.gDatabase->execute("UPDATE Invoices SET Fax = '555-0177' WHERE [Index] = ?", {invoice});
+    w.ws->prompt->clear();
+    QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+    w.settle();
+    const QString told = w.ws->prompt->texts().join("|");
+    EXPECT_TRUE(told.contains("555-0177")) << told.toStdString();
+    EXPECT_EQ(w.s->mode, app::Mode::Edit);
+    EXPECT_EQ(db.scalar("SELECT Fax FROM Invoices WHERE [Index] = ?", {invoice}).toString(), "555-0177");
+}
+
 // The addresses the screen writes into its boxes, the own business's when an
 // invoice is added and the client's when one is picked, show their start: an
 // e-mail address longer than its box reads from its first letter, not cut
