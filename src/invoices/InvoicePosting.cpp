@@ -929,7 +929,6 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(items), {index});
         step("archive: remove invoice");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] = ?").arg(inv), {index});
-        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ?").arg(quoteName(unpostedTable())), {index});
         return result;
     }, failed);
 }
@@ -1213,8 +1212,6 @@ TickedResult InvoicePosting::archiveTicked()
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT Old FROM temp.ArchiveMoves)").arg(items));
         step("archive: remove invoice");
         db_->execute(QString("DELETE FROM %1 WHERE [Index] IN (SELECT Old FROM temp.ArchiveMoves)").arg(inv));
-        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] IN (SELECT Old FROM temp.ArchiveMoves)")
-                         .arg(quoteName(unpostedTable())));
         db_->execute("DELETE FROM temp.ArchiveMoves");
         db_->execute("DELETE FROM temp.ArchiveNumbers");
         return out;
