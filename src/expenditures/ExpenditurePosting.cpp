@@ -313,7 +313,7 @@ std::optional<BatchResult> ExpenditurePosting::allAtOnce(const std::vector<qint6
     auto failedWhole = [&](BatchResult& out, const DbError& err) {
         noneWent(out, err.text());
         for (size_t i = out.rows.size(); i < marked.size(); ++i)
-            out.rows.push_back(RowReport{marked[i], Outcome::Failed, err.text(), {}});
+            out.rows.push_back(RowReport{marked[i], Outcome::Failed, err.text(), {}, {}});
         return out;
     };
     try {

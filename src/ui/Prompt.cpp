@@ -223,7 +223,7 @@ Answer ScriptedPrompt::message(const Message& m)
 
 std::optional<QString> ScriptedPrompt::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    shown.push_back({"input", prompt, title, Buttons::OkCancel});
+    shown.push_back({"input", prompt, title, Buttons::OkCancel, std::nullopt});
     if (inputs.empty()) return defaultText;
     // A scripted Cancel is an empty optional. Taking the text out rather than
     // copying the optional whole keeps GCC from a false "maybe uninitialized".
@@ -244,19 +244,19 @@ static QString nextFile(std::deque<QString>& files)
 
 QString ScriptedPrompt::openFile(const QString& title, const QString&, const QString&)
 {
-    shown.push_back({"open", {}, title, Buttons::OkCancel});
+    shown.push_back({"open", {}, title, Buttons::OkCancel, std::nullopt});
     return nextFile(files);
 }
 
 QString ScriptedPrompt::saveFile(const QString& title, const QString&, const QString&)
 {
-    shown.push_back({"save", {}, title, Buttons::OkCancel});
+    shown.push_back({"save", {}, title, Buttons::OkCancel, std::nullopt});
     return nextFile(files);
 }
 
 QString ScriptedPrompt::chooseFolder(const QString& title, const QString&)
 {
-    shown.push_back({"folder", {}, title, Buttons::OkCancel});
+    shown.push_back({"folder", {}, title, Buttons::OkCancel, std::nullopt});
     return nextFile(files);
 }
 
