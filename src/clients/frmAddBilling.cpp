@@ -12,6 +12,7 @@
 #include "ui/DisplayText.h"
 #include "ui/MoneyBox.h"
 #include "ui/Refusal.h"
+#include "ui/FileFailures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -48,7 +49,9 @@ frmAddBilling::frmAddBilling(app::AppState& state, const QString& clientName, QW
     cmdOK->setObjectName("cmdOK");
     cmdOK->setGeometry(390, 176, 92, 28);
     cmdOK->setAutoDefault(false);
-    connect(cmdOK, &QPushButton::clicked, this, &frmAddBilling::cmdOK_Click);
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdOK, this, tells, [this] { cmdOK_Click(); });
 
     ui::tabOrder({cmdOK, txtGrossCost, txtHourlyCost, txtChar, txtCharacterCost, optGross, optHourly, optCharacters,
                   chkBlankLines, chkCountSpaces});

@@ -5,6 +5,7 @@
 #include "ui/Controls.h"
 #include "ui/FolderTree.h"
 #include "data/Recordset.h"
+#include "ui/FileFailures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -118,12 +119,14 @@ InvoiceRunTab::InvoiceRunTab(app::AppState& state, CountingState& counting, Main
         dirPath_ = Dir1->pathOf(idx);
         Dir1_Change();
     });
-    connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdSubfolders, &QPushButton::clicked, this, [this] { cmdSubfolders_Click(); });
-    connect(cmdExpand, &QPushButton::clicked, this, [this] { cmdExpand_Click(); });
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdAll, this, tells, [this] { cmdAll_Click(); });
+    ui::onClick(cmdClear, this, tells, [this] { cmdClear_Click(); });
+    ui::onClick(cmdSubfolders, this, tells, [this] { cmdSubfolders_Click(); });
+    ui::onClick(cmdExpand, this, tells, [this] { cmdExpand_Click(); });
     connect(cboBilling, &QComboBox::activated, this, [this](int) { cboBilling_Click(); });
-    connect(cmdRunInvoice, &QPushButton::clicked, this, [this] { cmdRunInvoice_Click(); });
+    ui::onClick(cmdRunInvoice, this, tells, [this] { cmdRunInvoice_Click(); });
     connect(cmdCancelCount, &QPushButton::clicked, this, [this] { cmdCancelCount_Click(); });
     // One count at a time: the word-count tab's count keeps this run from starting.
     connect(&counting_, &CountingState::busyChanged, this, [this](bool busy) { cmdRunInvoice->setEnabled(!busy); });

@@ -8,6 +8,7 @@
 #include "ui/Refusal.h"
 #include "counting/frmSettings2.h"
 #include "platform/system/FileSystem.h"
+#include "ui/FileFailures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,10 +147,12 @@ WordCountTab::WordCountTab(app::AppState& state, CountingState& counting, QWidge
         frmSettings2 dlg(state_, this);
         dlg.exec();
     };
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
-    connect(cmdCount, &QPushButton::clicked, this, [this] { cmdCount_Click(); });
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdSelect, this, tells, [this] { cmdSelect_Click(); });
+    ui::onClick(cmdCount, this, tells, [this] { cmdCount_Click(); });
     connect(cmdCancelCount2, &QPushButton::clicked, this, [this] { cmdCancelCount2_Click(); });
-    connect(cmdSettings2, &QPushButton::clicked, this, [this] { cmdSettings2_Click(); });
+    ui::onClick(cmdSettings2, this, tells, [this] { cmdSettings2_Click(); });
     // One count at a time: while the invoice run counts, this tab cannot start or change its settings.
     connect(&counting_, &CountingState::busyChanged, this, [this](bool busy) {
         cmdCount->setEnabled(!busy);

@@ -3,6 +3,7 @@
 #include "ui/Controls.h"
 #include "data/Catalogue.h"
 #include "data/Database.h"
+#include "ui/FileFailures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +56,9 @@ frmSettings::frmSettings(app::AppState& state, QWidget* parent)
     cmdCancel->setObjectName("cmdCancel");
     ui::place(cmdCancel, 3360, 3840, 975, 375);
 
-    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdApply, this, tells, [this] { cmdApply_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     Form_Load();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "data/Settings.h"
+#include "ui/FileFailures.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -59,7 +60,9 @@ frmSettings2::frmSettings2(app::AppState& state, QWidget* parent)
     for (QCheckBox* c : {chkBold, chkItalic, chkUnderline, chkName, chkSize, chkCaps, chkSub, chkSuper, chkStrike,
                          chkNotes})
         connect(c, &QCheckBox::toggled, this, [this, c](bool) { Box_Click(c); });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdApply, this, tells, [this] { cmdApply_Click(); });
     Form_Load();
 }
 

@@ -978,7 +978,7 @@ void ListBrowser::selectFirstEntries(const QString&) { sortSearch_->selectFirstE
 
 void ListBrowser::onCommand(QAbstractButton* button, std::function<void()> run)
 {
-    connect(button, &QAbstractButton::clicked, this, ui::guardedCommand([this] { return state_.prompt; }, std::move(run)));
+    ui::onClick(button, this, [this] { return state_.prompt; }, std::move(run));
 }
 
 } // namespace grids

@@ -1,6 +1,8 @@
 #include "grids/SortSearch.h"
 
 #include "grids/ListView.h"
+#include "app/AppState.h"
+#include "ui/FileFailures.h"
 #include "ui/Hourglass.h"
 #include "ui/LineFit.h"
 #include "ui/MoneyBox.h"
@@ -139,11 +141,13 @@ SortSearch::SortSearch(ListView* view, QWidget* sortFrame, QWidget* searchFrame,
     cmdSum->setObjectName("cmdSum");
     place(cmdSum, at.sum);
 
-    connect(cmdSort1, &QPushButton::clicked, this, [this] { sortClicked(false); });
-    connect(cmdSort2, &QPushButton::clicked, this, [this] { sortClicked(true); });
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
-    connect(cmdSum, &QPushButton::clicked, this, &SortSearch::cmdSum_Click);
+    // Each runs the list's query: a file it cannot read is told where the command is given.
+    const ui::PromptOf tells = [this] { return view_->engine().state().prompt; };
+    ui::onClick(cmdSort1, this, tells, [this] { sortClicked(false); });
+    ui::onClick(cmdSort2, this, tells, [this] { sortClicked(true); });
+    connect(Combo1, &QComboBox::activated, this, ui::guardedCommand(tells, [this] { Combo1_Click(); }));
+    ui::onClick(cmdSearch, this, tells, [this] { cmdSearch_Click(); });
+    ui::onClick(cmdSum, this, tells, [this] { cmdSum_Click(); });
     Combo1->installEventFilter(this);
 }
 

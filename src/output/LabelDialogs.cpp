@@ -6,6 +6,7 @@
 #include "ui/Twips.h"
 #include "data/Settings.h"
 #include "platform/reports/ReportError.h"
+#include "ui/FileFailures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,7 +151,9 @@ void LabelDialogBase::buildButtons(int y)
     }
     cmdOK->setGeometry(ui::twipRect(3240, y, 1335, 375));
     cmdCancel->setGeometry(ui::twipRect(4755, y, 1335, 375));
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdOK, this, tells, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 

@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 #include "platform/mail/ClientMailing.h"
 #include "platform/mail/Mail.h"
+#include "ui/FileFailures.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -113,9 +114,11 @@ frmOutlook::frmOutlook(app::AppState& state, ClientMailing& mailing, QWidget* pa
     ProgressBar1->hide();
 
     for (auto* b : {cmdGroup, cmdSingle, cmdSend}) b->setAutoDefault(false);
-    connect(cmdGroup, &QPushButton::clicked, this, [this] { cmdGroup_Click(); });
-    connect(cmdSingle, &QPushButton::clicked, this, [this] { cmdSingle_Click(); });
-    connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdGroup, this, tells, [this] { cmdGroup_Click(); });
+    ui::onClick(cmdSingle, this, tells, [this] { cmdSingle_Click(); });
+    ui::onClick(cmdSend, this, tells, [this] { cmdSend_Click(); });
 
     // Load: the salutation templates, the first chosen.
     cboSalutation->addItems(salutations());

@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 #include "app/SharedRoutines.h"
 #include "data/Settings.h"
+#include "ui/FileFailures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,8 +115,10 @@ frmPrintPopup::frmPrintPopup(app::AppState& state, QWidget* parent) : ui::Dialog
     for (auto* b : {cmdDefault, cmdOK, cmdCancel}) b->setAutoDefault(false);
     // Enter prints with the choices shown; Escape cancels.
     cmdOK->setDefault(true);
-    connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdDefault, this, tells, [this] { cmdDefault_Click(); });
+    ui::onClick(cmdOK, this, tells, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     RichTextBox1 = new QTextEdit(this);

@@ -20,6 +20,7 @@
 #include "ui/Refusal.h"
 #include "ui/Hourglass.h"
 #include "ui/Layout.h"
+#include "ui/FileFailures.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -149,8 +150,10 @@ void frmPopupPayment::buildControls()
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(cmdApply, &QPushButton::clicked, this, &frmPopupPayment::cmdApply_Click);
-    connect(cmdApplyPrint, &QPushButton::clicked, this, &frmPopupPayment::cmdApplyPrint_Click);
+    // A command that meets a file it cannot use tells it here, its typing kept.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    ui::onClick(cmdApply, this, tells, [this] { cmdApply_Click(); });
+    ui::onClick(cmdApplyPrint, this, tells, [this] { cmdApplyPrint_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     // Close writes nothing: leaving a box for it refuses nothing.
     ui::abandonsTyping(cmdClose);

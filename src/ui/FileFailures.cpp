@@ -2,6 +2,7 @@
 
 #include "ui/Prompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace ui {
@@ -32,6 +33,11 @@ bool runCommand(const PromptOf& prompt, const std::function<void()>& command)
 std::function<void()> guardedCommand(PromptOf prompt, std::function<void()> command)
 {
     return [prompt = std::move(prompt), command = std::move(command)] { runCommand(prompt, command); };
+}
+
+void onClick(QAbstractButton* button, QObject* context, PromptOf prompt, std::function<void()> command)
+{
+    QObject::connect(button, &QAbstractButton::clicked, context, guardedCommand(std::move(prompt), std::move(command)));
 }
 
 } // namespace ui

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QObject;
+
 namespace ui {
 
 class Prompt;
@@ -32,5 +35,9 @@ bool runCommand(const PromptOf& prompt, const std::function<void()>& command);
 
 // `command` as it is wired to a button, a letter or a menu entry.
 std::function<void()> guardedCommand(PromptOf prompt, std::function<void()> command);
+
+// `command` wired to `button`'s click through the guard, for as long as
+// `context` lives: the one way a screen's or a dialog's own button is wired.
+void onClick(QAbstractButton* button, QObject* context, PromptOf prompt, std::function<void()> command);
 
 } // namespace ui

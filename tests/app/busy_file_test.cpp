@@ -11,6 +11,9 @@
 #include "app/MainMDI.h"
 #include "calendar/frmCalendar.h"
 #include "clients/MySettingsTab.h"
+#include "clients/frmAddBilling.h"
+#include "output/LabelDialogs.h"
+#include "output/ReportRunning.h"
 #include "clients/frmMainScreen.h"
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
@@ -45,6 +48,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using testing_support::BusyWaiterDoubleInPlace;
@@ -786,4 +790,145 @@ TEST(BusyFile, AScreenGoingAwayNeverWaitsWithTheEventLoopRunning)
     delete p.main;
     p.main = nullptr;
     EXPECT_EQ(waiter->asked, 0) << "the going screen waited with the event loop running";
+}
+
+// The buttons a screen or a dialog wires by its own connection (a list's sort,
+// search and sum, the payment pop-up's Apply, the billing pop-up's OK) meet a
+// file locked whole as every wired command does: the busy words once, nothing
+// written, nothing reaching the event loop (which fails the test here), and
+// the screen with what was typed on it.
+// The report engine as far as the file goes: it reads the rows it prints.
+struct ReadingRunner : output::ReportRunning {
+    data::Database* db = nullptr;
+    int made = 0;
+    bool run(const reports::ReportRequest&) override
+    {
+        db->rows("SELECT * FROM Clients");
+        ++made;
+        return true;
+    }
+};
+
+TEST(BusyFile, ACommandWiredByItsOwnScreenTellsTheBusyFileOnceAndKeepsTheScreen)
+{
+    ReadingRunner runner;
+    const struct {
+        const char* name;
+        // Brings the screen to the press and gives back the press and what must stay.
+        std::function<std::pair<std::function<void()>, std::function<void()>>(Program&)> at;
+    } cases[] = {
+        {"the single mailing label's Print", [&runner](Program& p) {
+             runner.db = &p.db();
+             auto* d = new output::frmMailLblClient(p.ws->state, runner, "{Clients.Index} = 2", "");
+             d->setAttribute(Qt::WA_DeleteOnClose);
+             d->show();
+             QCoreApplication::processEvents();
+             QPointer<output::frmMailLblClient> kept(d);
+             return std::pair{std::function<void()>([kept] { if (kept) kept->cmdOK->click(); }),
+                              std::function<void()>([kept, &runner] {
+                                  ASSERT_TRUE(kept) << "the dialog closed";
+                                  EXPECT_TRUE(kept->isVisible());
+                                  EXPECT_EQ(runner.made, 0);
+                                  kept->close();
+                              })};
+         }},
+        {"the list's Sort", [](Program& p) {
+             p.toList();
+             return std::pair{std::function<void()>([&p] { p.list->cmdSort1->click(); }), std::function<void()>([] {})};
+         }},
+        {"the list's Search", [](Program& p) {
+             p.toList();
+             p.list->findChild<QLineEdit*>("txtValue")->setText("Client 2");
+             return std::pair{std::function<void()>([&p] { p.list->cmdSearch->click(); }), std::function<void()>([&p] {
+                                  EXPECT_EQ(p.list->findChild<QLineEdit*>("txtValue")->text(), "Client 2");
+                              })};
+         }},
+        {"the list's Sum", [](Program& p) {
+             p.toList();
+             return std::pair{std::function<void()>([&p] { p.list->cmdSum->click(); }), std::function<void()>([] {})};
+         }},
+        {"the billing pop-up's OK", [](Program& p) {
+             auto* d = new clients::frmAddBilling(p.ws->state, "Client 2");
+             d->setAttribute(Qt::WA_DeleteOnClose);
+             d->show();
+             QCoreApplication::processEvents();
+             d->txtHourlyCost->setText("31");
+             QPointer<clients::frmAddBilling> kept(d);
+             auto typed = std::make_shared<QString>();   // the rate as the box shows it when OK is pressed
+             return std::pair{std::function<void()>([kept, typed] {
+                                  if (!kept) return;
+                                  kept->txtHourlyCost->setFocus();
+                                  kept->cmdOK->setFocus();   // the box's leaving rule shows the rate in its form
+                                  *typed = kept->txtHourlyCost->text();
+                                  kept->cmdOK->click();
+                              }),
+                              std::function<void()>([kept, typed] {
+                                  ASSERT_TRUE(kept) << "the pop-up closed";
+                                  EXPECT_TRUE(kept->isVisible());
+                                  EXPECT_TRUE(typed->contains("31")) << typed->toStdString();
+                                  EXPECT_EQ(kept->txtHourlyCost->text(), *typed);
+                                  kept->close();
+                              })};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        const auto [press, kept] = c.at(p);
+        const QString tables = archiveTables(p.db());
+        p.ws->prompt->clear();
+        {
+            BusyWaiterDoubleInPlace waiter;
+            HeldFile other(p.env.dbPath(), HeldFile::Hold::Whole);
+            ASSERT_TRUE(other.holding());
+            press();
+            QCoreApplication::processEvents();
+        }
+        const QString all = p.told().join(" | ");
+        EXPECT_EQ(all.count(data::fileBusyText()), 1) << all.toStdString();
+        EXPECT_FALSE(all.contains("error has been encountered", Qt::CaseInsensitive)) << all.toStdString();
+        EXPECT_EQ(archiveTables(p.db()), tables);
+        kept();
+    }
+}
+
+// Invoices Entry's Add with the file locked whole: the add cannot number its
+// invoice, so it does nothing at all: the invoice shown stays in every box
+// (not a blank screen until the timed re-read), the busy words are told once,
+// and the same Add begins the invoice once the file is free.
+TEST(BusyFile, InvoicesEntrysAddOnAFileLockedWholeKeepsTheInvoiceShown)
+{
+    for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+        SCOPED_TRACE(hold == HeldFile::Hold::Whole ? "the file locked whole" : "a write held");
+        Program p;
+        addDeletable(p.db());
+        QPointer<invoices::frmInvoice> s = qobject_cast<invoices::frmInvoice*>(p.mdi.openScreen(app::screens::frmInvoice));
+        ASSERT_TRUE(s);
+        QCoreApplication::processEvents();
+        const QString number = s->txtInvoice->text();
+        const QString client = s->txtClient->text();
+        ASSERT_FALSE(number.isEmpty());
+        const QString tables = archiveTables(p.db());
+        p.ws->prompt->clear();
+        {
+            BusyWaiterDoubleInPlace waiter;
+            HeldFile other(p.env.dbPath(), hold);
+            ASSERT_TRUE(other.holding());
+            QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+            // What the screen shows while the hold lasts, before any timed re-read.
+            EXPECT_EQ(s->txtInvoice->text(), number);
+            EXPECT_EQ(s->txtClient->text(), client);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(p.told(), QStringList{data::fileBusyText()});
+        EXPECT_EQ(archiveTables(p.db()), tables);
+        EXPECT_EQ(s->mode, app::Mode::Browse);
+        EXPECT_EQ(s->txtInvoice->text(), number);
+
+        p.ws->prompt->clear();
+        QTest::mouseClick(s->cmdAdd, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s->mode, app::Mode::Add) << p.told().join(" | ").toStdString();
+        EXPECT_NE(s->txtInvoice->text(), number);
+    }
 }

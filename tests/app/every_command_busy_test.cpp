@@ -77,7 +77,15 @@ struct Program {
         closeStrays();
         if (mdi) mdi->screens().closeAll();
     }
-    data::Database& db() { return *ws->state.gDatabase; }
+    // The file as the program's handle reads it; once the program has ended
+    // (File, Exit gives its handle up), through a handle of the test's own.
+    data::Database& db()
+    {
+        if (ws->state.gDatabase) return *ws->state.gDatabase;
+        if (!look_) look_ = data::Database::open(env.dbPath(), false);
+        return *look_;
+    }
+    std::shared_ptr<data::Database> look_;
     // Windows a command opened beside the main window (a preview, a label sheet): closed between rows.
     void closeStrays()
     {
@@ -323,8 +331,7 @@ void everyMenuCommand(HeldFile::Hold hold, Tally& tally)
     {
         Program p;
         for (QAction* a : p.mdi->findChildren<QAction*>())
-            // Exit ends the program: its close under a held file is the close rules' (tested with them).
-            if (a->objectName().startsWith("mnu") && a->objectName() != "mnuExit" && !a->menu() && a->isEnabled() &&
+            if (a->objectName().startsWith("mnu") && !a->menu() && a->isEnabled() &&
                 !commands.contains(a->objectName()))
                 commands << a->objectName();
     }
