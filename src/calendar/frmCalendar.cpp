@@ -146,7 +146,9 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     try {
         DayStore::ensureOneRowPerDate(*state_.gDatabase);
     } catch (const data::DbError& e) {
-        state_.prompt->error("Error: " + e.text());
+        // Safe for a file held elsewhere or not writable: the day's load that
+        // follows meets the same file and tells it once, in the file's words.
+        if (!ui::isFileFailure(e)) state_.prompt->error("Error: " + e.text());
     }
 
     // Load: today, the Day tab scrolled to about 7 AM.

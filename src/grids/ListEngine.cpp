@@ -1,4 +1,5 @@
 #include "grids/ListEngine.h"
+#include "ui/FileFailures.h"
 
 #include "app/Application.h"
 #include "app/FileBusyWait.h"
@@ -323,7 +324,7 @@ ListEngine::SortResult ListEngine::sort(const QString& column, bool descending, 
     return SortResult::Sorted;
 }
 
-QString ListEngine::sumText(const QString& column)
+QString ListEngine::sumText(const QString& column, SumFailure told)
 {
     const data::TableDef* t = data::Catalogue::instance().table(def_.table);
     const data::ColumnDef* cd = t ? t->column(column) : nullptr;
@@ -338,7 +339,10 @@ QString ListEngine::sumText(const QString& column)
         try {
             rows = state_.gDatabase->rows(columnQueryText(def_, column, where_), where_.params());
         } catch (const data::DbError& e) {
-            showMessage(e.text());
+            // A sum taken again after a query: a file that could not be read
+            // was told by the command or refresh that ran the query (a timer's
+            // tells nothing); the sum shows no figure until it is read again.
+            if (told == SumFailure::Told || !ui::isFileFailure(e)) showMessage(e.text());
             return "Sum = ";
         }
         for (const auto& r : rows) {

@@ -118,7 +118,10 @@ public:
     // of a column that sorts as text it asks first (Declined: the order stays).
     SortResult sort(const QString& column, bool descending, bool numericChosen);
     // "Sum = ..." over every row of the list.
-    QString sumText(const QString& column);
+    // Whether a file failure the sum meets is told: a sum taken again after a
+    // query leaves that to the query's command.
+    enum class SumFailure { Told, ToldByTheQuery };
+    QString sumText(const QString& column, SumFailure told = SumFailure::Told);
 
     // --- multi-row commands ------------------------------------------------------
     enum class DeleteResult { NoneMarked, Declined, Deleted, Failed, ClearedElsewhere };

@@ -307,7 +307,7 @@ void SortSearch::sumAgain()
     // Only the program's own sum: a value the user typed since stays.
     if (sumShown_.isEmpty() || txtValue->text() != sumShown_) return;
     ui::Hourglass h;
-    showSum(view().engine().sumText(sumColumn_));
+    showSum(view().engine().sumText(sumColumn_, ListEngine::SumFailure::ToldByTheQuery));
 }
 
 } // namespace grids

@@ -165,17 +165,6 @@ Shown shownOf(QWidget* screen, QLineEdit* typedBox)
     return s;
 }
 
-// Rows that still tell the busy file twice under the file locked whole: a
-// list's Delete or Archive with nothing ticked tells it for the ticks it could
-// not read and again as the list reads its rows afresh; the calendar opened
-// from the menu tells it at its load and again as it comes to the front.
-// Checked for all else; their count waits for one telling each.
-const QStringList kToldTwiceStill = {
-    "menu mnuCalendar",
-    "GridClients cmdDelete", "GridPayment cmdDelete", "GridPayment cmdArchive", "GridPaymentArch cmdDelete",
-    "GridRoutines cmdDelete", "GridInvoice cmdDelete", "GridInvoiceArch cmdDelete", "GridExpenditures cmdDelete",
-    "GridExpendituresArch cmdDelete", "GridInvoice cmdArchive", "GridExpenditures cmdArchive",
-};
 
 struct Tally {
     int commands = 0;   // commands given (a button or a menu command in one situation)
@@ -247,10 +236,9 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
     QMdiSubWindow* front = p.mdi->mdiArea() ? p.mdi->mdiArea()->activeSubWindow() : nullptr;
     const bool movedAway = !shown.screen || !shown.screen->isVisible() || (front && front->widget() != shown.screen);
     // Once for the command; where it moved the user, once more at most for the screen now in front.
-    const bool toldTwiceStill = kToldTwiceStill.contains(QString::fromStdString(row));
-    EXPECT_LE(all.count(data::fileBusyText()), movedAway || toldTwiceStill ? 2 : 1) << all.toStdString();
+    EXPECT_LE(all.count(data::fileBusyText()), movedAway ? 2 : 1) << all.toStdString();
     if (qEnvironmentVariableIsSet("EVERY_COMMAND_ROWS"))
-        std::cerr << row << ", " << holdName(hold).toStdString() << ": " << all.left(80).toStdString() << "\n";
+        std::cerr << row << ", " << holdName(hold).toStdString() << ": " << all.left(qEnvironmentVariableIntValue("EVERY_COMMAND_ROWS") > 1 ? 2000 : 80).toStdString() << "\n";
     if (refused && !movedAway) {
         // Refused: nothing done, nothing lost.
         EXPECT_TRUE(shown.screen) << "the screen closed";
