@@ -31,7 +31,6 @@
 #include <QTableWidget>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -327,10 +326,7 @@ Outcome paymentTick(Program& p, const QString&, Around around)
     if (!main || !main->ShowClient(acme)) return {"no client", {}};
     auto other = p.env.workstation("BETA", "2222");
     data::Database& there = *other->state.gDatabase;
-    const auto paidTo = [&] {
-        return p.db().scalar("SELECT group_concat([Invoice Number]) FROM Payments WHERE Payment <> 0").toString();
-    };
-    const QString paidBefore = paidTo();
+    const qint64 lastBefore = p.db().scalar("SELECT IFNULL(MAX([Index]), 0) FROM Payments").toLongLong();
     Outcome o;
     bool ran = false;
     QTimer::singleShot(0, p.mdi.get(), [&] {
@@ -368,10 +364,11 @@ Outcome paymentTick(Program& p, const QString&, Around around)
     });
     main->cmdPayment->click();
     if (!ran) return {"no pop-up", {}};
-    const QString paidAfter = paidTo();
-    if (paidAfter != paidBefore) o.actedOn = paidAfter.mid(paidBefore.size()).remove(QRegularExpression("^,"));
-    if (o.actedOn.isEmpty() && p.db().scalar("SELECT COUNT(*) FROM Payments WHERE Payment = 5").toInt() > 0)
-        o.actedOn = "no invoice";
+    // The payment rows Apply wrote, by the invoice each names.
+    for (const data::Row& r : p.db().rows("SELECT i.[Invoice Number] FROM Payments y LEFT JOIN Invoices i "
+                                          "ON i.[Index] = y.[Invoice Index] WHERE y.[Index] > ?",
+                                          {lastBefore}))
+        o.actedOn += r[0].isNull() ? QString("no invoice") : r[0].toString();
     return o;
 }
 
@@ -411,12 +408,12 @@ TEST(ChoiceSurvivesTheRefresh, EveryKeptChoiceIsActedOnOrNamedGoneAfterTheOtherW
                 Program p;
                 const Outcome o = d->second.run(p, screen, around);
                 if (around == Around::ChosenRemoved) {
-                    EXPECT_EQ(o.actedOn, "");
+                    EXPECT_EQ(o.actedOn.toStdString(), "");
                     ASSERT_EQ(o.told.size(), 1) << o.told.join(" / ").toStdString();
                     EXPECT_TRUE(o.told.front().contains(d->second.chosen)) << o.told.front().toStdString();
                     EXPECT_TRUE(o.told.front().contains("another workstation")) << o.told.front().toStdString();
                 } else {
-                    EXPECT_EQ(o.actedOn, d->second.chosen) << o.told.join(" / ").toStdString();
+                    EXPECT_EQ(o.actedOn.toStdString(), d->second.chosen.toStdString()) << o.told.join(" / ").toStdString();
                 }
             }
         }
