@@ -178,7 +178,12 @@ ui::Message PostingSession::SaveResult::notice() const
         return ui::Message{text, title, ui::Buttons::Ok, ui::Icon::None, {}};
     };
     if (failed) return told("An Error has been encountered.  Please try again.", ui::kErrorTitle);
-    if (!accountHeldBy.isEmpty()) return told(data::lockedByText(accountHeldBy));
+    // The posting held the account from its start: another workstation has
+    // it only because Unlock All Records cleared that lock.
+    if (!accountHeldBy.isEmpty())
+        return told(data::lockTakenSinceText(accountHeldBy, "account") +
+                    " Nothing has been posted: your ticks are still on the screen. Save them once that workstation "
+                    "lets the account go, or Cancel to drop them.");
     return told(leftAlone());
 }
 

@@ -1,5 +1,6 @@
 #include "app/FileBusyWait.h"
 
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/Prompt.h"
 
@@ -58,6 +59,9 @@ void FileBusyNotice::show()
     // starts in the middle of the wait.
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->show();
+    // Over the program's window, not the middle of the whole desktop: the
+    // wait is the program's, and its window may stand anywhere.
+    ui::centreOverWindow(box, over_);
     box->raise();
     box->repaint();
 }

@@ -611,6 +611,10 @@ TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
                          Case{"x-2222", "ticked in a list on another workstation."}}) {
         SCOPED_TRACE(c.holder);
         const QString text = QString("Unable to Update Client Account Information on Client Screen. The client's record is ") + c.told;
+        // The delete's own words: nothing was deleted, and why it waits.
+        const QString deleteText = QString("Nothing was deleted: the delete takes the invoice's amount off its client's "
+                                           "Balance, and the client's record is ") +
+                                   c.told + " Delete it again once the client's record is free.";
         auto s = open(*alpha);
         ASSERT_EQ(s->shownIndex(), first);
         db.execute("UPDATE Clients SET [Select] = ? WHERE [Client Name] = 'Acme'", {QString(c.holder)});
@@ -629,7 +633,7 @@ TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
         alpha->prompt->clear();
         alpha->prompt->answers.push_back(ui::Answer::Yes);
         s->cmdDelete_Click();
-        EXPECT_EQ(alpha->prompt->lastText(), text);
+        EXPECT_EQ(alpha->prompt->lastText(), deleteText);
         EXPECT_EQ(money(), before);
         db.execute("UPDATE Clients SET [Select] = NULL");
     }
@@ -747,8 +751,8 @@ TEST_F(InvoiceScreen, APaymentAppliedHereIsNamedAsAPaymentNotAnotherWorkstation)
          "This invoice's lock was cleared and a payment was applied to it since you began. What changed: ",
          "Payment is now \"$10.00\""},
         {"a comment saved on another workstation", false,
-         "The lock this edit held on the record was cleared by Unlock All Records, and the record was changed since "
-         "you began: ",
+         "The lock this edit held on the record was cleared meanwhile (by Unlock All Records, or by another "
+         "workstation's save of the record), and the record was changed since you began: ",
          "Comments is now \"from beta\""},
     };
     for (const Case& c : cases) {
