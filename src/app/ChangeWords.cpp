@@ -50,9 +50,18 @@ QString ChangeWords::nowShows(const QString& name, const QString& shown) { retur
 
 QString ChangeWords::keepYoursQuestion(const QString& name, const QString& there, const QString& yours)
 {
-    return "Another workstation has changed " + name + " since this record was shown.\n\nThere: " + there +
-           "\nYours: " + yours +
+    return "Another workstation has changed " + name + " since this record was shown.\n\n" + thereAndYours(there, yours) +
            "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.";
+}
+
+QString ChangeWords::thereAndYours(const QString& there, const QString& yours)
+{
+    return "There: " + there + "\nYours: " + yours;
+}
+
+QString ChangeWords::bothValues(const QString& name, const QString& there, const QString& yours)
+{
+    return name + "\n" + thereAndYours(there, yours);
 }
 
 } // namespace app

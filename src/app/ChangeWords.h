@@ -47,6 +47,13 @@ public:
     // The question for a box the user typed into whose field another
     // workstation changed too: both values quoted, since the box shows theirs.
     static QString keepYoursQuestion(const QString& name, const QString& there, const QString& yours);
+    // One value of several a window would store, which another workstation
+    // changed too: "Hourly Cost\nThere: $25.00\nYours: $20.00".
+    static QString bothValues(const QString& name, const QString& there, const QString& yours);
+
+private:
+    // "There: …\nYours: …", the two values every such question quotes.
+    static QString thereAndYours(const QString& there, const QString& yours);
 };
 
 } // namespace app

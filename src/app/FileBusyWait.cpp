@@ -1,7 +1,7 @@
 #include "app/FileBusyWait.h"
 
+#include "ui/Controls.h"
 #include "ui/FileFailures.h"
-
 #include "ui/Dialog.h"
 #include "ui/Prompt.h"
 
@@ -60,6 +60,9 @@ void FileBusyNotice::show()
     // starts in the middle of the wait.
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->show();
+    // Over the program's window, not the middle of the whole desktop: the
+    // wait is the program's, and its window may stand anywhere.
+    ui::centreOverWindow(box, over_);
     box->raise();
     box->repaint();
 }

@@ -549,7 +549,7 @@ bool MainMDI::Load()
     // wait: the user is told at once what waits, and the wait has an end.
     const StartWait startWait(startWriteWaitMs_);
     const auto keptBusy = [&](const QString& couldNot) {
-        return QString("Another program has been writing to the file for over %1 seconds, so Dictalyne could not %2. "
+        return QString("Another program has been using the file for over %1 seconds, so Dictalyne could not %2. "
                        "Start Dictalyne again when that program has finished with the file.")
             .arg(startWriteWaitMs_ / 1000)
             .arg(couldNot);
@@ -653,7 +653,7 @@ bool MainMDI::Load()
                 step.run(state_);
             } catch (const data::DbError& e) {
                 // The step is left undone and the start goes on: it is done at a later start.
-                leftUndone = (during.ranOut() ? QString("Another program has been writing to the database file for "
+                leftUndone = (during.ranOut() ? QString("Another program has been using the database file for "
                                                         "over %1 seconds.")
                                                     .arg(startWriteWaitMs_ / 1000)
                                               : "The database file could not be written: " + e.text())

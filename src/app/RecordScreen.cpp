@@ -37,6 +37,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -548,6 +549,7 @@ QString RecordScreen::nameOf(const QList<QWidget*>& choice) const
 QStringList RecordScreen::ShowStoredRowKeepingTyped()
 {
     using Kept = KeptTyping<QWidget*>;
+    theirsKept_.clear();
     const data::Row before = rs_->storedRow();
     rs_->refresh();
     if (!storedRowChanged(before, rs_->storedRow(), [this](int i) { return rs_->fieldName(i); })) return {};
@@ -596,6 +598,7 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
                  ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) {
                 if (t.box == pressed) pressRefused_ = true;
+                theirsKept_ << nameOf(choice);
                 continue;
             }
         }
@@ -823,6 +826,7 @@ void RecordScreen::rowGoneElsewhere(const EditSnapshot::Compared& seen)
     if (!gone.keepAsNew) {
         // The edit and its check stay as they are: every Save meets the row
         // gone again and says so, and Cancel ends it.
+        rowToldGone_ = true;
         state_.prompt->info(gone.told + gone.kept);
         return;
     }
@@ -876,7 +880,12 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
         SaveCheck::namedBesideBoxes(seen.changes, told, [this](const QString& c) { return fieldControl(c) != nullptr; });
     const QString parts = ShowPartsChangedElsewhere();
     const QString since = ChangedSinceText(seen.changes, lockWasCleared_);
-    state_.prompt->info(SaveCheck::changedElsewhereText(since, told, rest, parts));
+    if (!commandNotDone_.isEmpty()) {
+        commandMetChange_ = true;
+        state_.prompt->info(SaveCheck::commandStoppedText(since, told, rest, commandNotDone_));
+        return;
+    }
+    state_.prompt->info(SaveCheck::changedElsewhereText(since, told, rest, parts, theirsKept_));
 }
 
 QString RecordScreen::ChangedSinceText(const std::vector<SavedChange>&, bool unlocked)
@@ -1023,6 +1032,7 @@ void RecordScreen::CancelRecord()
         RestoreButtons();
         state_.prompt->error(e.busy() ? SaveCheck::cancelledUnshownText() : busyOrFailureText(e, "Cannot Complete This Action"));
     }
+    rowToldGone_ = false;   // a screen's own AfterCancel may not have looked at it
 }
 
 QString RecordScreen::cancelKeptText() { return SaveCheck::cancelKeptText(); }
@@ -1032,7 +1042,14 @@ void RecordScreen::AfterCancel(Mode was)
     if (was == Mode::Add && hasRows() && addReturn_) {
         if (rs_->contains(*addReturn_)) rs_->setBookmark(*addReturn_);
     }
-    if (hasRows()) {
+    const bool toldGone = std::exchange(rowToldGone_, false);
+    if (hasRows() && toldGone) {
+        // The row's going was told at the Save, in words that said where it
+        // went: the Cancel shows what is there without a vaguer word again.
+        mode = restoreWord();
+        ClearTxtBoxes();
+        showFirstOrClear();
+    } else if (hasRows()) {
         mode = restoreWord();
         ClearTxtBoxes();
         rs_->refresh();

@@ -703,6 +703,23 @@ private:
     // whether the user took the stored value of its group instead.
     QPointer<QAbstractButton> pressing_;
     bool pressRefused_ = false;
+    // The boxes whose question ShowStoredRowKeepingTyped asked and the user
+    // answered No: they show the other workstation's value.
+    QStringList theirsKept_;
+    // The edit's row was told gone at a Save (deleted or archived elsewhere),
+    // and the typing waits for Cancel, which says nothing more of it.
+    bool rowToldGone_ = false;
+
+protected:
+    // Set by a command begun from browsing with nothing typed (an item's
+    // "-"): a change the check meets is told with these words of what the
+    // command did not do, not the Save's ("What you typed is still on the
+    // screen" would be untrue), and `commandMetChange_` tells the command to
+    // end the edit it began, giving the lock back.
+    QString commandNotDone_;
+    bool commandMetChange_ = false;
+
+private:
     qint64 writeRefusedAt_ = 0;   // the row whose edit the file last refused
     bool reshowingGoneRow_ = false;   // the first row shown in the place of one that went
     bool pressChooses(QAbstractButton* option);

@@ -49,12 +49,25 @@ std::vector<SavedChange> SaveCheck::namedBesideBoxes(const std::vector<SavedChan
 }
 
 QString SaveCheck::changedElsewhereText(const QString& since, QStringList boxesTold, const std::vector<SavedChange>& rest,
-                                        const QString& parts)
+                                        const QString& parts, const QStringList& theirsKept)
 {
     if (!rest.empty()) boxesTold << EditSnapshot::describe(rest);
-    return since + boxesTold.join("; ") +
-           ".\n\nNothing has been saved yet. What you typed is still on the screen, the other changes beside it: "
-           "check them and save again to keep yours, or Cancel to drop yours." + parts;
+    const QString changes = since + boxesTold.join("; ") + ".\n\nNothing has been saved yet. ";
+    if (theirsKept.isEmpty())
+        return changes + "What you typed is still on the screen, the other changes beside it: check them and save "
+                         "again to keep yours, or Cancel to drop yours." + parts;
+    // Where the user chose the other workstation's value the box shows it:
+    // the typing there is gone.
+    return changes + theirsKept.join(", ") + (theirsKept.size() == 1 ? " shows" : " show") +
+           " the other workstation's value, as you chose; anything else you typed is still on the screen, the other "
+           "changes beside it: check them and save again to keep yours, or Cancel to drop yours." + parts;
+}
+
+QString SaveCheck::commandStoppedText(const QString& since, QStringList boxesTold, const std::vector<SavedChange>& rest,
+                                      const QString& notDone)
+{
+    if (!rest.empty()) boxesTold << EditSnapshot::describe(rest);
+    return since + boxesTold.join("; ") + ".\n\n" + notDone;
 }
 
 SaveCheck::Then SaveCheck::afterWrite(const SaveResult& r, bool firstWrite, bool busyMet)

@@ -12,15 +12,25 @@ QString lockedMeanwhileText(const QString& holder)
            "  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
 }
 
-QString clientAccountHeldText(const QString& holder)
+QString lockTakenSinceText(const QString& holder, const QString& what)
+{
+    return "Unlock All Records cleared this workstation's lock on the " + what + ", and Computer " + holder +
+           " has taken it since.";
+}
+
+QString clientHeldHowText(const QString& holder)
 {
     // A row mark is "x" and the workstation's id (a whole number); a lock is a computer's name.
     bool number = false;
     holder.mid(1).toLongLong(&number);
     const bool ticked = holder.startsWith('x') && number;
+    return ticked ? QString("ticked in a list on another workstation.") : "currently locked by Computer: " + holder + ".";
+}
+
+QString clientAccountHeldText(const QString& holder)
+{
     return "Unable to Update Client Account Information on Client Screen. The client's record is " +
-           (ticked ? QString("ticked in a list on another workstation.")
-                   : "currently locked by Computer: " + holder + ".");
+           clientHeldHowText(holder);
 }
 
 bool isHeldByAnother(const QString& s, const Identity& me)

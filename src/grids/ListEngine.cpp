@@ -404,7 +404,10 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
     top_ = 0;
     c.act(marked);
     allMarked_ = false;
-    marksSet_ = false;
+    // A command refused whole (a busy file, a balance past the largest
+    // amount) leaves its ticks in the file: they stay in view to try again,
+    // and Refresh Grid or closing the list still clears them.
+    marksSet_ = anyTickLeft();
     rerun();
     return DeleteResult::Deleted;
 }
@@ -421,11 +424,24 @@ bool ListEngine::anyTickLeft()
     }
 }
 
+namespace {
+QString ticksClearedText(const char* when)
+{
+    return QString("Nothing was done: the ticks were cleared by another workstation (Unlock All Records) %1. Tick the "
+                   "rows again to go on.")
+        .arg(QLatin1String(when));
+}
+} // namespace
+
 const QString& ListEngine::ticksClearedElsewhereText()
 {
-    static const QString text =
-        "Nothing was done: the ticks were cleared by another workstation (Unlock All Records) while the question "
-        "was open. Tick the rows again to go on.";
+    static const QString text = ticksClearedText("while the question was open");
+    return text;
+}
+
+const QString& ListEngine::ticksClearedSinceText()
+{
+    static const QString text = ticksClearedText("since they were made");
     return text;
 }
 

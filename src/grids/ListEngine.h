@@ -129,7 +129,8 @@ public:
     // has been encountered, please try again" is shown and the list runs
     // again (Failed); after any answer but Yes to `question` the list
     // runs again as it was; after Yes `act` runs, the list goes to its first
-    // page, the ticks are forgotten and the list runs again.
+    // page and runs again. Ticks `act` left in the file (it refused, or kept
+    // some rows) are cleared as any ticks are: at Refresh Grid or on closing.
     struct MarkedCommand {
         QString noneMarked;
         QString question, questionTitle;
@@ -145,6 +146,8 @@ public:
     // ticked rows itself and tells the failure it meets.
     bool anyTickLeft();
     static const QString& ticksClearedElsewhereText();
+    // The same, found as a command begins: the ticks went since they were made.
+    static const QString& ticksClearedSinceText();
     int deletedCount() const { return deleted_; }
     // A screen's own command on the ticked rows (a delete with balance
     // corrections, an archive move) has run: the list starts at its first

@@ -58,8 +58,13 @@ QString clientRenamedText(const QString& chosen, const PostingResult& saved)
 
 QString removalRefusedText(const PostingResult& p)
 {
-    return p.outcome == Outcome::ClientHeld ? data::clientAccountHeldText(p.holder)
-                                            : "Unable to execute record deletion. Try again.";
+    // The delete takes the invoice's amount off its client's Balance: it waits
+    // for the client's row, and says that nothing went meanwhile.
+    return p.outcome == Outcome::ClientHeld
+               ? "Nothing was deleted: the delete takes the invoice's amount off its client's Balance, and the "
+                 "client's record is " + data::clientHeldHowText(p.holder) +
+                     " Delete it again once the client's record is free."
+               : "Unable to execute record deletion. Try again.";
 }
 
 } // namespace invoices

@@ -785,8 +785,10 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
             if (!name.isEmpty()) {
                 // Refused whole while the client is held elsewhere (postToClient
-                // throws): that screen's save would write its Balance back over
-                // ours, and the client would go on owing for an invoice that is gone.
+                // throws): the delete tests the client's lock before it posts,
+                // and one that went on past it without posting would leave the
+                // client owing for an invoice that is gone. (The holder's save
+                // would not undo a posting: it keeps the Balance stored.)
                 postToClient(name, -D - outside);
                 carryIntoLaterInvoices(name, index, -D);
             }
@@ -907,6 +909,11 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
         if (!isPosted(index)) {
             result.outcome = Outcome::NotSaved;
             result.index = index;
+            // The computer adding it, which alone can save it.
+            result.holder = db_->scalar(QString("SELECT [Computer Name] FROM %1 WHERE [Invoice Index] = ?")
+                                            .arg(quoteName(unpostedTable())),
+                                        {index})
+                                .toString();
             return result;
         }
         // The columns both tables share, copied as stored (Null stays Null);

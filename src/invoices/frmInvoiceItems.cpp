@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRect>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 #include <QTableView>
@@ -30,6 +31,10 @@ using data::DbError;
 namespace {
 
 const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
+// "-" pressed on a browsed invoice changed elsewhere since it was shown: the
+// press removed nothing, and its edit is over.
+const QString kNothingRemoved = "Nothing was removed, and nothing is being edited: the invoice is shown as it is stored "
+                                "now. Choose the rows again, then press \"-\".";
 const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
 
 QStringList itemColumnNames(const QString& table)
@@ -337,13 +342,24 @@ void frmInvoice::cmdDeleteItem_Click()
     const app::EditSnapshot asShown = shownRecord();
     SetAddEditMode();
     if (mode != Mode::Edit && mode != Mode::Add) return;
+    // Begun from browsing, nothing was typed: a change met is told as this
+    // press's, and the edit the press began ends, its lock given back.
+    const QScopedValueRollback notDone(commandNotDone_, wasBrowsing ? kNothingRemoved : QString());
+    commandMetChange_ = false;
+    const auto endPressEdit = [&] {
+        if (wasBrowsing && std::exchange(commandMetChange_, false)) cmdCancel_Click();
+    };
     if (wasBrowsing) checkFrom(asShown);
-    if (!UpdateRecordset()) return;
+    if (!UpdateRecordset()) {
+        endPressEdit();
+        return;
+    }
     int n = 0;
     // Under the save's check, as the items written just before (nothing
     // removed where it refused: the grid shows the items as they stand).
     if (!checkedWrite([&] { n = posting_.removeItems(shownIndex_, chosen); })) {
         UpdateGrid();
+        endPressEdit();
         return;
     }
     if (n > 0) itemsChanged_ = true;

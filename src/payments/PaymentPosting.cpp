@@ -555,18 +555,16 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             bool balanceMoved = false;
             QVariant note;   // the note the booking wrote; null: booked before notes were kept
             bool invoiceGone = false;
-            QString invoiceSelect;
             QString invoiceNumber;
             QString comment;
             bool clientFound = false;
-            QString clientSelect;
             bool clientHasBalance = false;
         };
         std::vector<Marked> marked;
         Statement read(db_->handle(), QString("SELECT p.[Invoice Index], p.[Client Name], p.Payment, "
                                               "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date], "
-                                              "i.[Index], i.[Select], i.Comment, "
-                                              "c.[Index], c.[Select], c.Balance IS NOT NULL, b.Note, p.[Index], "
+                                              "i.[Index], i.Comment, "
+                                              "c.[Index], c.Balance IS NOT NULL, b.Note, p.[Index], "
                                               "i.[Invoice Number] FROM Payments p "
                                               "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] "
                                               "LEFT JOIN %2 i ON i.[Index] = p.[Invoice Index] "
@@ -583,14 +581,12 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             m.chainIndex = read.int64(4);
             m.balanceMoved = read.int64(5) != 0;
             m.invoiceGone = read.isNull(7);
-            m.invoiceSelect = read.text(8);
-            m.comment = read.text(9);
-            m.clientFound = !read.isNull(10);
-            m.clientSelect = read.text(11);
-            m.clientHasBalance = read.int64(12) != 0;
-            m.note = read.value(13);
-            m.index = read.int64(14);
-            m.invoiceNumber = read.text(15);
+            m.comment = read.text(8);
+            m.clientFound = !read.isNull(9);
+            m.clientHasBalance = read.int64(10) != 0;
+            m.note = read.value(11);
+            m.index = read.int64(12);
+            m.invoiceNumber = read.text(13);
             marked.push_back(std::move(m));
         }
         read.reset();
@@ -598,20 +594,17 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             r.outcome = Outcome::NothingMarked;
             return r;
         }
-        // Refuse the whole delete before anything moves, naming the holder
-        // of the first row that meets one (its invoice before its client).
-        for (const Marked& row : marked) {
-            if (row.invoice > 0 && heldInvoice(row.invoiceSelect)) {
-                r.outcome = Outcome::InvoiceHeld;
-                r.holder = row.invoiceSelect;
-                return r;
-            }
-            if (!row.name.isEmpty() && data::isHeldByAnother(row.clientSelect, me_)) {
-                r.outcome = Outcome::ClientHeld;
-                r.holder = row.clientSelect;
-                return r;
-            }
-        }
+        // No lock is tested on the invoices and clients the delete takes the
+        // payments back from: they change even while another workstation has
+        // one open for editing or ticked in a list. Nothing is lost or counted
+        // twice by that: every write of those rows works from what is stored
+        // inside its own transaction. The client's save keeps the Balance and
+        // the last payment stored (correcting the Balance only by what was
+        // typed into it); the invoice's save works its Previous and Current
+        // Balance out from what is stored and stops at a Payment or Comment
+        // changed since its edit began, naming it; the pop-up's Apply and the
+        // lists' deletes and archive moves post by difference from what is
+        // stored.
 
         // What each invoice and each client gets back, summed in order.
         struct InvoiceBack {

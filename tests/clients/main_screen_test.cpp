@@ -1043,6 +1043,14 @@ TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
     QTest::mouseClick(s->tabMySettings->cmdCancelMy, Qt::LeftButton);
     EXPECT_EQ(s->tabMySettings->txtMyCity->text(), "");
     EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
+
+    // As stored now: details another workstation applied since the tab read them.
+    QTest::keyClicks(s->tabMySettings->txtMyCity, "Leeds");
+    env.workstation("BETA", "2222")->state.gDatabase->execute("UPDATE Options SET City = 'York', Name = 'Bea Typing'");
+    QTest::mouseClick(s->tabMySettings->cmdCancelMy, Qt::LeftButton);
+    EXPECT_EQ(s->tabMySettings->txtMyCity->text(), "York");
+    EXPECT_EQ(s->tabMySettings->txtMyName->text(), "Bea Typing");
+    EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
 }
 
 // Business details that cannot be written are reported, and nothing of My

@@ -296,7 +296,7 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     EXPECT_EQ(ws->prompt->texts().value(0),
               "Are you sure you want to delete the selected record(s)?");
     EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not deleted:\n"
-                                      "Invoice B-1: its client is currently locked by Computer: BETA.\n"
+                                      "Invoice B-1: its client's record is currently locked by Computer: BETA.\n"
                                       "Their ticked rows keep their tick; try again when they are free.");
     EXPECT_EQ(l.Label8->text(), "3");
     EXPECT_EQ(invoiceMoney(db, a2, "Previous Balance"), cur("0"));
@@ -380,6 +380,20 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     db.execute("UPDATE Invoices SET [Select] = NULL WHERE [Index] = ?", {counted});
 
     GridInvoice& l = open();
+    // Being added on another computer: this workstation cannot save it, and
+    // is told whose it is; waiting for it to be "free" would not help.
+    const QString unposted = data::quoteName(invoices::InvoicePosting::unpostedTable());
+    db.execute("UPDATE " + unposted + " SET [Computer Name] = 'GAMMA'");
+    click(l, counted, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdArchive_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not archived:\nInvoice C-9: it has not been saved "
+                                      "yet, so its amount is not in its client's balance: Computer GAMMA is adding it, "
+                                      "and it can be archived once saved there.");
+    click(l, counted, 0);   // its tick taken off again
+    db.execute("UPDATE " + unposted + " SET [Computer Name] = 'ALPHA'");
+
     l.MSFlexGrid1_Click(0, 0);   // every row ticked
     ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 5);
     ws->prompt->answers = {ui::Answer::Yes};
@@ -389,7 +403,7 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     EXPECT_EQ(db.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(), "C-9");
     EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not archived:\nInvoice C-9: it has not been saved "
                                       "yet, so its amount is not in its client's balance: save it on the Invoice "
-                                      "screen first.\nTheir ticked rows keep their tick; try again when they are free.");
+                                      "screen first.");
     EXPECT_EQ(clientBalance(db, "Birch"), cur("10"));
     click(l, counted, 0);   // its tick taken off again
     ASSERT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());

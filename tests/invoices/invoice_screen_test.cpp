@@ -612,6 +612,10 @@ TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
                          Case{"x-2222", "ticked in a list on another workstation."}}) {
         SCOPED_TRACE(c.holder);
         const QString text = QString("Unable to Update Client Account Information on Client Screen. The client's record is ") + c.told;
+        // The delete's own words: nothing was deleted, and why it waits.
+        const QString deleteText = QString("Nothing was deleted: the delete takes the invoice's amount off its client's "
+                                           "Balance, and the client's record is ") +
+                                   c.told + " Delete it again once the client's record is free.";
         auto s = open(*alpha);
         ASSERT_EQ(s->shownIndex(), first);
         db.execute("UPDATE Clients SET [Select] = ? WHERE [Client Name] = 'Acme'", {QString(c.holder)});
@@ -630,7 +634,7 @@ TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
         alpha->prompt->clear();
         alpha->prompt->answers.push_back(ui::Answer::Yes);
         s->cmdDelete_Click();
-        EXPECT_EQ(alpha->prompt->lastText(), text);
+        EXPECT_EQ(alpha->prompt->lastText(), deleteText);
         EXPECT_EQ(money(), before);
         db.execute("UPDATE Clients SET [Select] = NULL");
     }
@@ -794,8 +798,8 @@ TEST_F(InvoiceScreen, APaymentAppliedHereIsNamedAsAPaymentNotAnotherWorkstation)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     enum class Meanwhile { PaymentAppliedHere, CommentSavedThere, PaymentTypedThere };
     const std::string applied = "This invoice's lock was cleared and a payment was applied to it since you began. What changed: ";
-    const std::string unlocked = "The lock this edit held on the record was cleared by Unlock All Records, and the record was "
-                                 "changed since you began: ";
+    const std::string unlocked = "The lock this edit held on the record was cleared meanwhile (by Unlock All Records, or by "
+                                 "another workstation's save of the record), and the record was changed since you began: ";
     struct Case {
         const char* name;
         Meanwhile did;

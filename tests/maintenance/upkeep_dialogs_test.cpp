@@ -1562,7 +1562,7 @@ TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce
         }
         watch.look.stop();
         EXPECT_EQ(waitBox(), nullptr) << "the wait box stayed up";
-        EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it to "
+        EXPECT_TRUE(boxSaid.startsWith("Another program is using the database file. Dictalyne waits for it to "
                                        "finish (at most "))
             << boxSaid.toStdString();
         EXPECT_TRUE(boxSaid.endsWith(c.waits)) << boxSaid.toStdString();

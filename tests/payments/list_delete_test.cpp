@@ -222,9 +222,19 @@ TEST(PaymentListDelete, EveryKindOfRowAtOnceLeavesWhatOneAtATimeLeaves)
     });
 }
 
-TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstHolder)
+// The delete tests no lock on the invoices and clients it takes the payments
+// back from: held or ticked elsewhere, they change as they would unheld
+// (their holders' saves work the balances out from what is stored).
+TEST(PaymentListDelete, AHeldInvoiceOrClientChangesAsAnUnheldOneDoes)
 {
     Office o;
+    // The holders' marks aside, the file reads the same.
+    const auto unmarked = [](QString state) {
+        for (const char* holder : {"BETA", "GAMMA", "ALPHA", "x2222"})
+            state.replace(QString("|%1|").arg(holder), "|-|");
+        return state;
+    };
+    const QString unheld = unmarked(o.afterDelete(o.ticked(), false));
     struct Hold {
         const char* table;
         const char* row;
@@ -233,19 +243,17 @@ TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstH
     struct Case {
         const char* name;
         std::vector<Hold> holds;
-        Outcome outcome;
-        const char* holder;
     };
     const Case cases[] = {
-        {"client edited on another computer", {{"Clients", "Cole", "BETA"}}, Outcome::ClientHeld, "BETA"},
-        {"invoice ticked on another workstation", {{"Invoices", "41", "x2222"}}, Outcome::InvoiceHeld, "x2222"},
-        {"invoice edited on this computer", {{"Invoices", "B2", "ALPHA"}}, Outcome::InvoiceHeld, "ALPHA"},
-        {"the first ticked row's holder is named",
-         {{"Invoices", "41", "BETA"}, {"Clients", "Birch", "GAMMA"}}, Outcome::ClientHeld, "GAMMA"},
-        {"the first ticked row's holder is named, the other way",
-         {{"Invoices", "40", "BETA"}, {"Clients", "Cole", "GAMMA"}}, Outcome::InvoiceHeld, "BETA"},
-        {"on one row the invoice is named before the client",
-         {{"Invoices", "B1", "BETA"}, {"Clients", "Birch", "GAMMA"}}, Outcome::InvoiceHeld, "BETA"},
+        {"client edited on another computer", {{"Clients", "Cole", "BETA"}}},
+        {"invoice ticked on another workstation", {{"Invoices", "41", "x2222"}}},
+        {"invoice edited on this computer", {{"Invoices", "B2", "ALPHA"}}},
+        {"an invoice and a client held", {{"Invoices", "41", "BETA"}, {"Clients", "Birch", "GAMMA"}}},
+        {"every client and invoice held",
+         {{"Invoices", "39", "BETA"}, {"Invoices", "40", "BETA"}, {"Invoices", "41", "BETA"},
+          {"Invoices", "42", "BETA"}, {"Invoices", "B1", "BETA"}, {"Invoices", "B2", "BETA"},
+          {"Invoices", "C2", "BETA"}, {"Clients", "Acme", "BETA"}, {"Clients", "Birch", "BETA"},
+          {"Clients", "Cole", "BETA"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,21 +263,10 @@ TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstH
             else
                 o.db.execute("UPDATE Invoices SET [Select] = ? WHERE [Invoice Number] = ?", {h.holder, h.row});
         }
-        o.tick(o.ticked());
-        const QString before = dump(o.db);
-        const PaymentResult r = o.engine.removeMarked();
-        EXPECT_EQ(r.outcome, c.outcome);
-        EXPECT_EQ(r.holder, c.holder);
-        EXPECT_EQ(r.rows, 0);
-        EXPECT_EQ(dump(o.db), before);
+        EXPECT_EQ(unmarked(o.afterDelete(o.ticked(), false)).toStdString(), unheld.toStdString());
         o.db.execute("UPDATE Clients SET [Select] = NULL");
         o.db.execute("UPDATE Invoices SET [Select] = NULL");
-        o.db.execute("UPDATE Payments SET [Select] = NULL WHERE [Select] = 'x1111'");
     }
-    // Edits on this computer of a client and of an invoice whose payment is history hold nothing.
-    o.db.execute("UPDATE Clients SET [Select] = 'ALPHA' WHERE [Client Name] = 'Acme'");
-    o.tick(o.ticked());
-    EXPECT_TRUE(o.engine.removeMarked().ok());
 }
 
 TEST(PaymentListDelete, OnlyEachBalanceAfterTheDeleteHasToFitTheMoneyType)

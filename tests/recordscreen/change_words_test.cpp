@@ -141,8 +141,8 @@ TEST(ChangeWords, TheClientsColumnsAreNamedByTheirCaptions)
     mine.findChild<QPushButton*>("cmdSave")->click();
     EXPECT_EQ(mine.mode, app::Mode::Edit);
     EXPECT_EQ(file.a->prompt->texts().join("\n|\n").toStdString(),
-              "The lock this edit held on the record was cleared by Unlock All Records, and the record was changed "
-              "since you began: Gross Line Method's Cost per Line is now \"$0.20\"; Bold Changes changed from not "
+              "The lock this edit held on the record was cleared meanwhile (by Unlock All Records, or by another "
+              "workstation's save of the record), and the record was changed since you began: Gross Line Method's Cost per Line is now \"$0.20\"; Bold Changes changed from not "
               "ticked to ticked.\n\nNothing has been saved yet. What you typed is still on the screen, the other "
               "changes beside it: check them and save again to keep yours, or Cancel to drop yours.");
     mine.findChild<QPushButton*>("cmdSave")->click();
