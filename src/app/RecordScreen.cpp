@@ -1,6 +1,7 @@
 #include "app/RecordScreen.h"
 
 #include "app/Application.h"
+#include "app/AskedWrite.h"
 #include "app/ChangeWords.h"
 #include "app/KeptTyping.h"
 #include "app/FileBusyWait.h"
@@ -1075,9 +1076,9 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
 {
     if (!hasRows() || refuseHeldRow()) return false;
     // The user decides on the row as the screen shows it: that is what the delete is checked against.
-    EditSnapshot asShown;
+    AskedWrite asShown;
     try {
-        asShown = shownSnapshot();
+        asShown = AskedWrite(shownSnapshot());
     } catch (const DbError& e) {
         state_.prompt->error(busyOrFailureText(e, ask.failed.isEmpty() ? QStringLiteral("Unable to execute record deletion. Try again.") : ask.failed));
         return false;
@@ -1097,11 +1098,9 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
             // The check and the removal are one transaction: nothing another
             // workstation saves can come between them.
             data::Database::Transaction tx(*state_.gDatabase);
-            EditSnapshot::Compared now = asShown.compare(*state_.gDatabase);
             // A row deleted elsewhere meanwhile is gone as the user asked; the removal finds nothing to take.
-            if (SaveCheck::stopsDelete(now)) {
-                seen = std::move(now);
-            } else {
+            seen = asShown.check(*state_.gDatabase, SaveCheck::stopsDelete);
+            if (!seen) {
                 r = RemoveRecord();
                 if (r.outcome == Removal::Outcome::Removed) tx.commit();
             }
@@ -1114,7 +1113,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         QApplication::restoreOverrideCursor();
         if (seen) {
             if (!deleteAgainAfter(*seen)) return false;
-            asShown = seen->now;   // the next check starts from what the user was told of
+            asShown.told(*seen);   // the next check starts from what the user was told of
             continue;
         }
         if (const std::optional<SaveCheck::Told> told = SaveCheck::removalTold(r, busyMet, ask.failed)) {

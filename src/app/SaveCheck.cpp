@@ -1,5 +1,6 @@
 #include "app/SaveCheck.h"
 
+#include "app/AskedWrite.h"
 #include "data/DbError.h"
 
 namespace app {
@@ -128,8 +129,7 @@ QString SaveCheck::cancelledUnshownText()
 
 QString SaveCheck::deleteAgainQuestion(const std::vector<SavedChange>& changes)
 {
-    return "This record was changed on another workstation since it was shown: " + EditSnapshot::describe(changes) +
-           ".\n\nNothing has been deleted yet. Delete this record all the same?";
+    return AskedWrite::againQuestion("This record", changes, "Nothing has been deleted yet.", "Delete this record all the same?");
 }
 
 QString SaveCheck::archivedBeforeDeleteText(const EditSnapshot::Compared& seen)

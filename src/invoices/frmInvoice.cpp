@@ -670,11 +670,25 @@ void frmInvoice::KeepAsNew(const QString& told)
 
 QString frmInvoice::ShowPartsChangedElsewhere()
 {
-    if (itemsChanged_)
-        return "\n\nThe items stay as you typed them: saved again, they replace the other workstation's.";
-    UpdateGrid();   // a failed read is told there, and the save reads the items again first
+    if (!itemsChanged_) {
+        UpdateGrid();   // a failed read is told there, and the save reads the items again first
+        ComputeTotals();
+        return {};
+    }
+    // As the header boxes do: the cells typed into keep the typing, the rest
+    // show the other workstation's values, so the next Save writes back
+    // nothing the user did not type.
+    try {
+        Filling f(*this);
+        items_->keepTypedOver(store_.items(shownIndex_));
+        SetColumns();
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return "\n\nThe items could not be read again, so they stay as you typed them: saved again, they replace "
+               "the other workstation's.";
+    }
     ComputeTotals();
-    return {};
+    return "\n\nThe items show the other workstation's changes, and what you typed in the cells you typed into.";
 }
 
 void frmInvoice::AfterSave(qint64 index)
@@ -838,15 +852,13 @@ void frmInvoice::cmdClients_Click()
     }
     using O = ClientCopy::Copied::Outcome;
     try {
-        const ClientCopy::Copied done = ClientCopy(state_.gDatabase).copy(block, [this] {
-            return state_.prompt->message({"The Name currently exists in your Client Records.  Do you wish to over-write "
-                                           "the previous record?",
-                                           ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) ==
+        const ClientCopy::Copied done = ClientCopy(state_.gDatabase).copy(block, [this](const QString& question) {
+            return state_.prompt->message({question, ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) ==
                    ui::Answer::Ok;
         });
         if (done.outcome == O::Declined) return;
         if (done.outcome == O::Gone) {
-            state_.prompt->error(ClientCopy::failureText(DbError(0, QString())));
+            state_.prompt->info(done.told);
             return;
         }
         if (done.outcome == O::Held) {

@@ -761,6 +761,34 @@ TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
 }
 
+// Another workstation's change to an item cell this edit left alone is shown
+// in the grid once told, as a header box shows it: the next Save keeps what
+// the user typed in the cells they typed into, and theirs in the rest, never
+// the old value the grid showed before.
+TEST_F(InvoiceScreen, AnItemCellChangedElsewhereIsKeptBesideTheCellsTypedHere)
+{
+    auto s = open(*alpha);
+    setCell(s->MSFlexGrid1, 0, kUnitPriceColumn, "150");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    db.execute("UPDATE InvoiceItems SET [Item Description] = 'Letter uno' WHERE [Invoice Index] = ?", {first});
+    alpha->prompt->clear();
+    s->cmdInsert_Click();   // told of the change; no row added
+    ASSERT_EQ(alpha->prompt->shown.size(), 1u) << alpha->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(alpha->prompt->lastText().contains("Description of item A1")) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, kDescriptionColumn), "Letter uno");
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, kUnitPriceColumn), "$150.00");
+
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << alpha->prompt->texts().join("|").toStdString();
+    const auto rows = db.rows("SELECT [Item Description], [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {first});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), "Letter uno");
+    EXPECT_EQ(invoices::storedMoney(rows[0][1]), cur("150"));
+}
+
 // An edit's item changes are undone by its Cancel after Unlock All Records
 // on another workstation too: the undo copy keeps its key, and no copy row
 // is left behind.
