@@ -311,9 +311,12 @@ void RecordScreen::ShowLockState()
     // A row this workstation ticked in a list is free here: the flag must not
     // go on naming the holder of the row shown before.
     if (s.isEmpty() || s == me.rowMark()) {
-        hideLockLabel();
+        const QString flag = freeRowFlag();
+        if (flag.isEmpty()) hideLockLabel();
+        else showLockLabel(flag, 8);
     } else if (s != me.computerName) {
-        showLockLabel("Locked By:\r\n" + s, 8);
+        // A row mark names no computer the user knows.
+        showLockLabel(data::isRowMark(s) ? QString("Ticked in a List\r\nElsewhere") : "Locked By:\r\n" + s, 8);
     } else if (s == me.computerName) {
         // No edit is under way while a row is being shown: the lock is stale.
         if (ownLockWaitsForTick && mode != refreshWord()) {

@@ -212,6 +212,9 @@ public:
     void hideLockLabel();
     // After a row is shown: show a foreign holder, clear our stale lock.
     void ShowLockState();
+    // The flag a screen shows over a row no other workstation holds, where
+    // the row is shown as it stands (empty: none, the flag is hidden).
+    virtual QString freeRowFlag() const { return {}; }
 
     // Coming to the front and leaving, for a screen that uses them (see
     // useGoToActivation; public for tests). Coming to the front reads the rows

@@ -4,7 +4,20 @@
 
 namespace data {
 
-QString lockedByText(const QString& holder) { return "Record is currently locked by Computer: " + holder + "."; }
+bool isRowMark(const QString& holder)
+{
+    // A row mark is "x" and the workstation's id (a whole number); a lock is a computer's name.
+    bool number = false;
+    holder.mid(1).toLongLong(&number);
+    return holder.startsWith('x') && number;
+}
+
+QString lockedByText(const QString& holder)
+{
+    // A mark names no computer the user knows: it says where the row is held.
+    if (isRowMark(holder)) return "Record is currently ticked in a list on another workstation.";
+    return "Record is currently locked by Computer: " + holder + ".";
+}
 
 QString lockedMeanwhileText(const QString& holder)
 {
@@ -20,11 +33,8 @@ QString lockTakenSinceText(const QString& holder, const QString& what)
 
 QString clientHeldHowText(const QString& holder)
 {
-    // A row mark is "x" and the workstation's id (a whole number); a lock is a computer's name.
-    bool number = false;
-    holder.mid(1).toLongLong(&number);
-    const bool ticked = holder.startsWith('x') && number;
-    return ticked ? QString("ticked in a list on another workstation.") : "currently locked by Computer: " + holder + ".";
+    return isRowMark(holder) ? QString("ticked in a list on another workstation.")
+                             : "currently locked by Computer: " + holder + ".";
 }
 
 QString clientAccountHeldText(const QString& holder)

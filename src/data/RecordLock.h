@@ -16,8 +16,14 @@ struct Identity {
     QString rowMark() const { return "x" + workstationId; }
 };
 
+// Whether `holder` (a `Select`) is a row mark ("x" and a workstation id)
+// rather than a computer's name.
+bool isRowMark(const QString& holder);
+
 // What the user is told of a row another computer holds:
-// "Record is currently locked by Computer: BETA."
+// "Record is currently locked by Computer: BETA.", or, for a row ticked in a
+// list on another workstation, "Record is currently ticked in a list on
+// another workstation." (a mark names no computer).
 QString lockedByText(const QString& holder);
 // The same when the row was taken while the user was changing it too.
 QString lockedMeanwhileText(const QString& holder);

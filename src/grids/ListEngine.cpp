@@ -73,6 +73,8 @@ bool ListEngine::run(const QStringList& shown)
     shownFields_.clear();
     for (int i = 0; i < h.size(); ++i)
         if (const auto it = def_.shownAs.constFind(h[i]); it != def_.shownAs.cend()) shownFields_.insert(i, *it);
+    noteField_ = -1;
+    if (def_.rowNote) noteField_ = h.contains(def_.rowNoteColumn) ? int(h.indexOf(def_.rowNoteColumn)) : h.size() > 2 ? 2 : -1;
     top_ = clampTop(top_, count(), def_.pageRows);
     return true;
 }
@@ -143,6 +145,7 @@ QStringList ListEngine::readRowCells(int position) const
         const int sorted = order_.byNumber ? int(headers().indexOf(order_.column)) : -1;
         if (sorted > 0 && n > 0)
             if (const auto number = sortNumber(rs_->field(sorted))) cells[n - 1] = cellText(QVariant(*number), false);
+        if (noteField_ > 0 && noteField_ < cells.size()) cells[noteField_] += def_.rowNote(*state_.gDatabase, rs_->bookmark());
     }
     return cells;
 }

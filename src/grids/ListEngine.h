@@ -191,6 +191,7 @@ private:
     void tellRunFailed(const QString& otherwise);
     QHash<int, MoneyForm> moneyFields_;   // field numbers shown in a currency form, and which
     QHash<int, std::function<QString(const QVariant&)>> shownFields_;   // field numbers shown otherwise than stored
+    int noteField_ = -1;   // the field whose cell shows the row's note (definition().rowNote), -1: none
 };
 
 } // namespace grids

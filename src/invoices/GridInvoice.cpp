@@ -5,6 +5,7 @@
 #include "app/ScreenNames.h"
 #include "data/RecordLock.h"
 #include "grids/GridScreens.h"
+#include "invoices/InvoiceOutcomes.h"
 #include "platform/help/Help.h"
 #include "ui/Hourglass.h"
 #include "ui/Twips.h"
@@ -51,6 +52,14 @@ grids::ListDefinition invoicesView(bool archive)
     d.ruled = archive;
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Invoices Archive" : "Invoices";
+    if (!archive) {
+        // An invoice never saved is listed like any other; its number says
+        // that its amount is in no client's balance yet, and what to do.
+        d.rowNoteColumn = "Invoice Number";
+        d.rowNote = [](data::Database& db, qint64 index) {
+            return InvoicePosting::holdsUnpostedMark(db, index) ? neverSavedNote() : QString();
+        };
+    }
     return d;
 }
 
@@ -58,6 +67,8 @@ grids::ListDefinition itemsView(bool archive)
 {
     grids::ListDefinition d = invoicesView(archive);
     d.word = archive ? "InvoiceItemsArchive" : "InvoiceItems";
+    d.rowNote = nullptr;   // its rows are items, not invoices
+    d.rowNoteColumn.clear();
     d.table = archive ? "InvoiceItemsArchive" : "InvoiceItems";
     d.builtInLayout = {{"Select", 600},           {"Index", 0},          {"Date", 1500}, {"Item ID", 1500},
                        {"Item Description", 3000}, {"Total Cost", 1500}, {"ToNumber", 0}};
@@ -84,7 +95,7 @@ QString reason(const TickedRefusal& r, const data::Identity& me)
     switch (r.outcome) {
     case Outcome::HeldByAnother:
         if (r.holder.isEmpty()) return "its tick was cleared by another workstation.";
-        if (r.holder.startsWith('x')) return "it is ticked on another workstation.";
+        if (data::isRowMark(r.holder)) return "it is ticked on another workstation.";
         return QString("it is currently locked by Computer: %1.").arg(r.holder);
     case Outcome::ClientHeld:
         return "its client's record is " + data::clientHeldHowText(r.holder);

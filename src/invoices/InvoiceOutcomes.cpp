@@ -39,6 +39,17 @@ constexpr Refusal kRefusals[] = {
 
 QString rowGoneText() { return "Record has been deleted or archived by another user."; }
 
+QString neverSavedText(const QString& refused, const QString& thenDo)
+{
+    return QString("This invoice has not been saved yet, so its amount is not in the client's balance, and it cannot "
+                   "be %1. Save it first (the first Save adds it to the client's balance), then %2 it.")
+        .arg(refused, thenDo);
+}
+
+QString neverSavedCaption() { return "Not Saved Yet:\r\nSave it first"; }
+
+QString neverSavedNote() { return " (not saved yet: not in the client's balance; save it on the Invoice screen)"; }
+
 SaveRefusalTold saveRefusalTold(Outcome o, const QString& holder, const QString& subject, bool checksNumber)
 {
     if (o == Outcome::NumberTaken && !checksNumber) o = Outcome::DuplicateNumber;

@@ -217,6 +217,8 @@ public:
     // for an invoice recorded as unposted (made by an Add or the counting
     // run, not saved since).
     bool isPosted(qint64 index) const;
+    // Whether the invoice `index` of the current invoices is recorded as not yet posted.
+    static bool holdsUnpostedMark(data::Database& db, qint64 index);
     // Records a new invoice row as not yet posted; `computerName` is the
     // computer that made it. Runs inside the caller's transaction.
     static void recordUnposted(data::Database& db, qint64 index, const QString& computerName);

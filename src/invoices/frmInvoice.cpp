@@ -137,6 +137,32 @@ void frmInvoice::FillTxtBoxes()
     ShowLockState();
 }
 
+QString frmInvoice::freeRowFlag() const
+{
+    // An add or an edit shows its own word.
+    if (mode == Mode::Add || mode == Mode::Edit || shownIndex_ == 0) return {};
+    try {
+        return posting_.isPosted(shownIndex_) ? QString() : neverSavedCaption();
+    } catch (const DbError&) {
+        // Safe to show no flag: Print and Send ask again before they act, and tell what failed.
+        return {};
+    }
+}
+
+bool frmInvoice::refuseNeverSavedOutput(const QString& refused, const QString& thenDo)
+{
+    bool posted = true;
+    try {
+        posted = posting_.isPosted(shownIndex_);
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return true;
+    }
+    if (posted) return false;
+    state_.prompt->info(neverSavedText(refused, thenDo));
+    return true;
+}
+
 void frmInvoice::RefreshTxtBoxes()
 {
     const int top = MSFlexGrid1->verticalScrollBar()->value();
@@ -787,9 +813,7 @@ bool frmInvoice::refuseNeverSaved()
         tellFailure(e);
         return true;
     }
-    state_.prompt->info("This invoice has not been saved yet, so its amount is not in the client's balance, and it "
-                        "cannot be moved to the archive. Save it first (the first Save adds it to the client's "
-                        "balance), then archive it.");
+    state_.prompt->info(neverSavedText("moved to the archive", "archive"));
     return true;
 }
 
@@ -810,12 +834,14 @@ void frmInvoice::stepInvoice(bool forward)
 
 void frmInvoice::cmdPrint_Click()
 {
-    if (shownIndex_ != 0) printChosenReport(*gridReports, shownIndex_);
+    if (shownIndex_ == 0 || refuseNeverSavedOutput("printed", "print")) return;
+    printChosenReport(*gridReports, shownIndex_);
 }
 
 void frmInvoice::cmdSend_Click()
 {
     if (!config_.sends || shownIndex_ == 0 || !state_.services) return;
+    if (refuseNeverSavedOutput("sent", "send")) return;
     QString number;
     try {
         number = store_.invoiceNumber(shownIndex_);

@@ -450,6 +450,8 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         QVariant invoiceIndex;
         QVariant note;   // the note written on the invoice
         qint64 chainIndex = 0;
+        invoices::ChainCarries moves(*db_, chain_.tables());
+        moves.checkpoint = [this](const char* name) { step(name); };
         if (p.invoiceIndex > 0) {
             const auto inv = db_->rows("SELECT [Select], [Client Name], [Invoice Number], Comment FROM Invoices "
                                        "WHERE [Index] = ?",
@@ -472,13 +474,10 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
                          {commentNote(inv.front()[3].toString(), p.dateText, ui::moneyTextAsKept(a)), p.invoiceIndex});
             note = noteText(p.dateText, ui::moneyTextAsKept(a));
             // The invoice's Payment rises and its Current Balance falls, and
-            // the client's later invoices fall with it: each of them, this
-            // one too, with its own payment row.
-            invoices::ChainCarries moves(*db_, chain_.tables());
-            moves.checkpoint = [this](const char* name) { step(name); };
+            // the client's later invoices fall with it; written once the
+            // payment's own row stands (below).
             moves.takeBack(p.invoiceIndex, -a);
             moves.add(inv.front()[1].toString(), p.invoiceIndex, -a);
-            moves.apply();
             invoiceNumber = inv.front()[2];
             invoiceIndex = p.invoiceIndex;
             chainIndex = p.invoiceIndex;
@@ -518,6 +517,12 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         db_->execute(QString("INSERT INTO %1 ([Payment Index], [Chain Index], [Balance Moved], Note) VALUES (?, ?, ?, ?)")
                          .arg(quoteName(bookingTable())),
                      {r.paymentIndex, chainIndex, p.updateClientBalance ? 1 : 0, note});
+        // The invoices moved bring their own payment rows along only where
+        // the statement prints this payment before them: a row printed
+        // before it says where the client stood then, the payment not yet
+        // made, so the statement reads the invoice's amount, then this
+        // payment taking it down. Hence after the payment's row is in.
+        moves.apply();
         return r;
     });
     if (!booked.ok()) return booked;

@@ -974,7 +974,7 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
     a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222'");
     seen = {};
     QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
-    EXPECT_EQ(a->prompt->lastText(), "Record is currently locked by Computer: x2222.");
+    EXPECT_EQ(a->prompt->lastText(), "Record is currently ticked in a list on another workstation.");
     EXPECT_EQ(seen.clientIndex, 0);
 }
 

@@ -394,6 +394,11 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     click(l, counted, 0);   // its tick taken off again
     db.execute("UPDATE " + unposted + " SET [Computer Name] = 'ALPHA'");
 
+    // Listed as never saved, and what to do; the saved ones by their numbers alone.
+    EXPECT_EQ(l.gridText(rowOf(l, counted), 2).trimmed(),
+              "C-9 (not saved yet: not in the client's balance; save it on the Invoice screen)");
+    for (int r = 1; r < l.gridRows(); ++r)
+        if (r != rowOf(l, counted)) EXPECT_FALSE(l.gridText(r, 2).contains("not saved")) << l.gridText(r, 2).toStdString();
     l.MSFlexGrid1_Click(0, 0);   // every row ticked
     ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 5);
     ws->prompt->answers = {ui::Answer::Yes};
@@ -426,6 +431,9 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     s.cmdSave_Click();
     ASSERT_EQ(s.mode, app::Mode::Browse) << beta->prompt->lastText().toStdString();
     EXPECT_EQ(clientBalance(db, "Birch"), cur("40"));
+    // Saved, it is listed by its number alone.
+    l.cmdRefGrid_Click();
+    EXPECT_EQ(l.gridText(rowOf(l, counted), 2).trimmed(), "C-9");
     beta->prompt->answers = {ui::Answer::Yes};
     QTest::mouseClick(s.cmdArchive, Qt::LeftButton);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 0);

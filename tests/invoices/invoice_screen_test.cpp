@@ -601,6 +601,73 @@ TEST_F(InvoiceScreen, AnInvoiceWhoseClientWasDeletedElsewhereIsNotSavedAndSaysSo
     EXPECT_EQ(db.scalar("SELECT [Client Name] FROM Payments WHERE [Invoice Index] = ?", {counted}).toString(), "Birch");
 }
 
+// The counting run's invoice whose Cancel was refused (another workstation
+// had it ticked in its list after Unlock All Records) stays in the file, never
+// saved: its amount is in no client's balance. Shown again, it is flagged as
+// not saved, and Print and Send refuse it saying why and what to do, until
+// its first save posts it. The refused Cancel names the holder as the user
+// knows it, not by its row mark.
+TEST_F(InvoiceScreen, AnInvoiceNeverSavedIsFlaggedAndNotPrintedOrSent)
+{
+    const qint64 counted = countedInvoice(db, "00052", "Birch", "0", "30");
+    auto a = open(*alpha);
+    ASSERT_TRUE(a->ShowCountedInvoice(counted));
+    ASSERT_EQ(a->mode, app::Mode::Add);
+    // Unlock All Records on workstation 2, which then ticks the invoice in its list.
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    ASSERT_TRUE(data::RecordLocks(*beta->state.gDatabase, beta->state.identity).mark("Invoices", counted));
+    alpha->prompt->clear();
+    a->cmdCancel_Click();
+    EXPECT_EQ(alpha->prompt->lastText(),
+              "Invoice 00052 stays: another workstation is working on it now. Record is currently ticked in a list "
+              "on another workstation.\n\nYour Cancel drops only what you typed.");
+    ASSERT_EQ(a->mode, app::Mode::Browse);
+    ASSERT_EQ(a->shownIndex(), counted);
+    EXPECT_EQ(lockLabel(*a), "Ticked in a List\r\nElsewhere");
+    // Workstation 2 closes its list; workstation 1 browses away and back to the invoice.
+    ASSERT_TRUE(data::RecordLocks(*beta->state.gDatabase, beta->state.identity).unmark("Invoices", counted));
+    a->cmdFindPrev_Click();
+    ASSERT_NE(a->shownIndex(), counted);
+    EXPECT_EQ(lockLabel(*a), "");
+    for (int step = 0; step < 5 && a->shownIndex() != counted; ++step) a->cmdFindNext_Click();
+    ASSERT_EQ(a->shownIndex(), counted);
+    EXPECT_EQ(lockLabel(*a), "Not Saved Yet:\r\nSave it first");
+
+    const struct {
+        const char* command;
+        std::function<void()> give;
+        const char* told;
+    } refused[] = {
+        {"Print", [&] { a->cmdPrint_Click(); }, "printed, then print it."},
+        {"Send", [&] { a->cmdSend_Click(); }, "sent, then send it."},
+    };
+    alpha->services->available << app::screens::frmPopupEmail;
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.command);
+        alpha->prompt->clear();
+        alpha->services->reports.clear();
+        alpha->services->dialogs.clear();
+        r.give();
+        EXPECT_EQ(alpha->prompt->lastText(),
+                  QString("This invoice has not been saved yet, so its amount is not in the client's balance, and it "
+                          "cannot be ") +
+                      QString(r.told).replace(", then", ". Save it first (the first Save adds it to the client's "
+                                                         "balance), then"));
+        EXPECT_TRUE(alpha->services->reports.empty());
+        EXPECT_TRUE(alpha->services->dialogs.empty());
+    }
+
+    // Its first save posts it: the flag goes, and it prints.
+    QTest::keyClicks(a->txtComments, "saved");
+    a->cmdSave_Click();
+    ASSERT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
+    EXPECT_EQ(lockLabel(*a), "");
+    alpha->services->reports.clear();
+    a->cmdPrint_Click();
+    EXPECT_EQ(alpha->services->reports.size(), 1u);
+}
+
 // A save or delete whose client row is held elsewhere names who holds it.
 TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
 {

@@ -168,8 +168,10 @@ struct Office {
 };
 
 // What the file holds after the delete (United States), as the row-by-row delete left it. Each
-// invoice's own payment row stands at its invoice's Current Balance (the archived C1's at the
-// 0 its payment left it at before it was archived); the rows the pop-up booked after a deleted
+// invoice's own payment row stands at its invoice's Current Balance and what the payments booked
+// onto its chain that print after it took off (42's 12.3456, booked on 5/8/2024: 42's row and
+// 00009's hold it; the archived C1's at the 20.00 it was posted at, its payment printed after
+// it: an Apply leaves the rows printed before it as they were); the rows the pop-up booked after a deleted
 // row that had lowered their client's Balance rise by it (Acme's i by 25 + 25 + 50 - 2, Birch's j
 // by f's 3.3333), the rest keep theirs.
 const char* const kAfter = R"(1|-|39|Acme|0|1000000|-60000|1060000|-
@@ -192,11 +194,11 @@ C1|Cole|0|200000|0|Payment Received 5/6/2024 for $20.00
 3|-|2|40|Acme|-|2150000|2024-03-01|0
 4|-|3|B1|Birch|-|100000|2024-03-01|0
 5|-|4|41|Acme|-|3140000|2024-03-01|0
-6|-|5|C1|Cole|-|0|2024-03-01|0
-7|-|6|42|Acme|-|3936544|2024-03-01|0
+6|-|5|C1|Cole|-|200000|2024-03-01|0
+7|-|6|42|Acme|-|4060000|2024-03-01|0
 8|-|7|C2|Cole|-|320000|2024-03-01|0
 9|-|8|B2|Birch|-|250001|2024-03-01|0
-14|-|9|00009|Acme|0|4236544|2024-03-15|0
+14|-|9|00009|Acme|1|4360000|2024-03-15|0
 19|-|6|42|Acme|1|4076544|2024-05-08|123456
 20|x2222|-|-|Birch|2|240000|2024-05-09|10000
 --

@@ -266,7 +266,7 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
          "An Invoice has not been selected from the Grid. Do you wish to continue?"},
         {"invoice held on another workstation", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'x2222' WHERE [Index] = ?", {inv40}); },
-         {}, "Record is currently locked by Computer: x2222."},
+         {}, "Record is currently ticked in a list on another workstation."},
         {"invoice being edited on another computer", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40}); },
          {}, "Record is currently locked by Computer: BETA."},
