@@ -45,11 +45,23 @@ void RecordScreen::cancelPending()
     if (changing()) cmdCancel_Click();
 }
 
+bool RecordScreen::cancelForClose()
+{
+    const QScopedValueRollback<Leaving> leaving(leaving_, leaving_ == Leaving::None ? Leaving::Screen : leaving_);
+    cancelPending();
+    return !changing();
+}
+
+bool RecordScreen::dropWorkUnderWay(Leaving why)
+{
+    const QScopedValueRollback<Leaving> leaving(leaving_, why);
+    return cancelForClose();
+}
+
 void RecordScreen::closeEvent(QCloseEvent* e)
 {
-    cancelPending();
     // A Cancel the file refused (told) keeps the add or edit, and the screen with it.
-    if (changing()) {
+    if (!cancelForClose()) {
         e->ignore();
         return;
     }
