@@ -75,8 +75,14 @@ TEST(FileBusyNotice, ACommandsFailureTextGivesWayToTheBusyFile)
     const data::DbError busy(data::err::Locked, data::fileBusyText());
     const data::DbError other(data::err::PermissionDenied, "The database file cannot be written.");
     EXPECT_EQ(app::busyOrFailureText(busy, "An Error has been encountered."), data::fileBusyText());
-    EXPECT_EQ(app::busyOrFailureText(other, "An Error has been encountered."),
-              "An Error has been encountered.\n\nThe database file cannot be written.");
+    // A file that cannot be written is told in its own words alone, also where a command names no cause.
+    EXPECT_EQ(app::busyOrFailureText(other, "An Error has been encountered."), "The database file cannot be written.");
+    EXPECT_EQ(app::busyOrFailureText(other, "An Error has been encountered.", false),
+              "The database file cannot be written.");
+    const data::DbError failed(data::err::SyntaxError, "no such function");
+    EXPECT_EQ(app::busyOrFailureText(failed, "An Error has been encountered."),
+              "An Error has been encountered.\n\nno such function");
+    EXPECT_EQ(app::busyOrFailureText(failed, "An Error has been encountered.", false), "An Error has been encountered.");
     EXPECT_EQ(app::Application::failureText(data::fileBusyText()), data::fileBusyText());
     // A report whose records could not be read for it is no "Error Printing Report.".
     EXPECT_EQ(app::reportFailureText("The records of the report Clients cannot be read: " + data::fileBusyText()),
