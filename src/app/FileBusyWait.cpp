@@ -132,4 +132,21 @@ QString busyOrFailureText(const data::DbError& e, const QString& ownText, bool w
     return withCause && !e.text().isEmpty() ? ownText + "\n\n" + e.text() : ownText;
 }
 
+bool refuseUnwritableFile(data::Database& db, ui::Prompt& prompt)
+{
+    try {
+        // Begun and rolled back at once: the write lock alone, taken through
+        // the busy wait as the command's write would take it; nothing changes.
+        // Inside a change under way the write has begun already.
+        if (!db.inTransaction()) {
+            const data::Database::Transaction probe(db);
+        }
+    } catch (const data::DbError& e) {
+        // The read-only file's words are the engine's failure text already.
+        prompt.error(busyOrFailureText(e, e.text(), false));
+        return true;
+    }
+    return false;
+}
+
 } // namespace app

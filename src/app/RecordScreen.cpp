@@ -218,16 +218,22 @@ void RecordScreen::openScreen(const QString& name)
 bool RecordScreen::refuseHeldRow()
 {
     QString holder;
+    bool held = false;
     try {
-        if (!shownRowHeldByAnother(&holder)) return false;
+        held = shownRowHeldByAnother(&holder);
     } catch (const DbError& e) {
         // Who holds the row is not known (the file busy, or unreadable): the
         // command is not begun, and the user is told why, once.
         state_.prompt->error(busyOrFailureText(e, Application::kFailureText));
         return true;
     }
-    state_.prompt->info(data::lockedByText(holder));
-    return true;
+    if (held) {
+        state_.prompt->info(data::lockedByText(holder));
+        return true;
+    }
+    // Readable is not writable: a file another program writes to (or a
+    // read-only one) would let the command ask its questions and then refuse.
+    return refuseUnwritableFile(*state_.gDatabase, *state_.prompt);
 }
 
 bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone)
@@ -408,8 +414,21 @@ void RecordScreen::SetAddEditMode()
     ShowEditButtons();
 }
 
+bool RecordScreen::takeEditForSave()
+{
+    const QScopedValueRollback<bool> saving(editForSave_, true);
+    SetAddEditMode();
+    return mode == Mode::Edit;
+}
+
 void RecordScreen::editRefusedByFile(qint64 key, const DbError& e)
 {
+    if (editForSave_) {
+        // The user pressed Save: what they typed is what they asked to keep,
+        // and each Save is a command of its own, told each time.
+        state_.prompt->error(e.busy() ? SaveCheck::busyText() : e.text() + SaveCheck::typingKept());
+        return;
+    }
     // The key that asked for the edit is in its box already: no edit took the
     // row, so it would never be saved. The boxes show the row as it was
     // shown, with the cursor where the key found it.
@@ -695,6 +714,11 @@ bool RecordScreen::SaveRecord()
             // the typing and the edit's lock stay to be saved again.
             if (e.busy()) {
                 state_.prompt->error(SaveCheck::busyText());
+                return false;
+            }
+            // A file that cannot be written is said in its own words on every screen alike.
+            if (fileReadOnly(e)) {
+                state_.prompt->error(e.text() + SaveCheck::typingKept());
                 return false;
             }
             if (SaveFailed(e)) {
@@ -1018,7 +1042,10 @@ void RecordScreen::CancelRecord()
         // Nothing of the Cancel was written: the add or edit stays on the
         // screen whole, with its lock and what it keeps to undo (the invoice's
         // undo copy), and the next Cancel, once the file answers, finishes it.
-        state_.prompt->error(busyOrFailureText(e, "Cannot Complete This Action") + cancelKeptText());
+        const QString kept = leaving_ == Leaving::Program ? SaveCheck::exitKeptText()
+                             : leaving_ == Leaving::Screen ? SaveCheck::closeKeptText()
+                                                           : cancelKeptText();
+        state_.prompt->error(busyOrFailureText(e, "Cannot Complete This Action") + kept);
         return;
     }
     lockWasCleared_ = false;

@@ -121,6 +121,18 @@ QString SaveCheck::cancelKeptText()
            "free, or save it.";
 }
 
+QString SaveCheck::closeKeptText()
+{
+    return "\n\nThe screen has not been closed: what you typed is still on it, not cancelled. Close it again once "
+           "the file is free, or save it.";
+}
+
+QString SaveCheck::exitKeptText()
+{
+    return "\n\nDictalyne has not exited and nothing has been closed: what you typed on this screen is still on it, "
+           "not cancelled. Exit again once the file is free, or save it.";
+}
+
 QString SaveCheck::cancelledUnshownText()
 {
     return "Cancelled. Another program or workstation is using the database file, so the record cannot be shown now: "

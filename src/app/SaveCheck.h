@@ -157,6 +157,10 @@ public:
     static QString keptAsNewText(const QString& told);
     // A refused Cancel: nothing was cancelled.
     static QString cancelKeptText();
+    // The same for a Cancel that closing the screen, or exiting the program,
+    // runs: the close or the exit has not been done, and nothing was cancelled.
+    static QString closeKeptText();
+    static QString exitKeptText();
     // A Cancel done whose row could not be shown for the file held.
     static QString cancelledUnshownText();
 

@@ -399,6 +399,12 @@ void frmMainScreen::Form_Unload()
 
 void frmMainScreen::closeEvent(QCloseEvent* e)
 {
+    // A Cancel the file refused (told) keeps the add or edit, its lock and
+    // the screen: closed, the lock would outlive the screen in the row.
+    if (!cancelForClose()) {
+        e->ignore();
+        return;
+    }
     Form_Unload();
     e->accept();
 }

@@ -6,6 +6,7 @@
 #include "ui/HeldInput.h"
 #include "ui/Controls.h"
 #include "ui/Pictures.h"
+#include "app/FileBusyWait.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -707,6 +708,11 @@ bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, c
     if (!anyTicked) {
         DoPartialSql();
         state().prompt->info(noneTicked);
+        return false;
+    }
+    // A question whose Yes the file would then refuse is not asked.
+    if (app::refuseUnwritableFile(*state().gDatabase, *state().prompt)) {
+        DoPartialSql();
         return false;
     }
     if (!state().prompt->confirm(question, questionTitle)) {

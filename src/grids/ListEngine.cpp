@@ -393,6 +393,11 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
         showMessage(c.noneMarked);
         return DeleteResult::NoneMarked;
     }
+    // A question whose Yes the file would then refuse is not asked.
+    if (state_.prompt && app::refuseUnwritableFile(*state_.gDatabase, *state_.prompt)) {
+        rerun();
+        return DeleteResult::Failed;
+    }
     const bool yes = state_.prompt && state_.prompt->confirm(c.question, c.questionTitle);
     if (!yes) {
         rerun();

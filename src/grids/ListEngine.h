@@ -127,7 +127,8 @@ public:
     // A command on the rows ticked here: with none, the list runs again and
     // `noneMarked` is shown; when the ticked rows cannot be read, "An error
     // has been encountered, please try again" is shown and the list runs
-    // again (Failed); after any answer but Yes to `question` the list
+    // again (Failed); a file that would refuse the command's write is told
+    // before the question, which is not asked (Failed); after any answer but Yes to `question` the list
     // runs again as it was; after Yes `act` runs, the list goes to its first
     // page and runs again. Ticks `act` left in the file (it refused, or kept
     // some rows) are cleared as any ticks are: at Refresh Grid or on closing.

@@ -552,8 +552,7 @@ bool frmInvoice::Unload()
     // The cancel put back what the edit's own writes changed (ItemsPutBack);
     // no copy of the edit is left behind it. A Cancel the file refused keeps
     // the edit and its copy: the copy stays for the edit, never dropped unrestored.
-    cancelPending();
-    if (changing()) return false;
+    if (!cancelForClose()) return false;
     itemsChanged_ = false;
     try {
         if (shownIndex_) undo_.clear(shownIndex_);

@@ -85,6 +85,10 @@ TEST(FileBusyNotice, ACommandsFailureTextGivesWayToTheBusyFile)
     EXPECT_EQ(app::busyOrFailureText(readOnly, "An Error has been encountered."), "The database file cannot be written.");
     EXPECT_EQ(app::busyOrFailureText(other, "An Error has been encountered."),
               "An Error has been encountered.\n\ndisk I/O error");
+    EXPECT_EQ(app::busyOrFailureText(readOnly, "An Error has been encountered.", false),
+              "The database file cannot be written.");
+    const data::DbError failed(data::err::SyntaxError, "no such function");
+    EXPECT_EQ(app::busyOrFailureText(failed, "An Error has been encountered.", false), "An Error has been encountered.");
     EXPECT_EQ(app::Application::failureText(data::fileBusyText()), data::fileBusyText());
     // A report whose records could not be read for it is no "Error Printing Report.".
     EXPECT_EQ(app::reportFailureText("The records of the report Clients cannot be read: " + data::fileBusyText()),
