@@ -657,7 +657,7 @@ app::SnapshotOf frmMainScreen::SaveWrites() const
 {
     app::SnapshotOf w = RecordScreen::SaveWrites();
     // Named as the screen and the Additional Settings dialog show them.
-    w.labels = clientCaptions();
+    for (auto c = clientCaptions().constBegin(); c != clientCaptions().constEnd(); ++c) w.labels.insert(c.key(), c.value());
     // The count reads an empty weight as 2 (countSettingsOf): the two are one setting.
     w.emptyReadsAs = {{"FontValue", qint64(2)}};
     return w;

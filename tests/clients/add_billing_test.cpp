@@ -203,7 +203,7 @@ TEST(AddBilling, OkNamesTermsAnotherWorkstationStoredMeanwhileAndWritesOnlyOnThe
     testing_support::RegionScope region(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString name = "Baker";
     const QString asked = "Another workstation has changed this client's billing terms since this window showed them: "
-                          "Cost per Hour changed from no amount to $50.00; Count/Billing Method changed from \"\" to "
+                          "Cost per Hour changed from no amount to $50.00; Count/Billing Method changed from nothing to "
                           "\"Hourly\".\n\nStore yours over them?  Yes stores what this window shows; No shows the stored "
                           "terms.";
     for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
