@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 #include <QTextEdit>
 #include <QTimer>
 #include <QSysInfo>
@@ -620,6 +621,27 @@ TEST(UpkeepDialogs, ARepairStopsTheProgramsOwnLookOverTheFileInsteadOfWaitingFor
     EXPECT_EQ(p.prompt().texts(), QStringList{"Database was successfully Compacted - Repaired"});
     EXPECT_TRUE(look.stopped());
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+}
+
+// A compaction closes every screen; once its success is told and the dialog
+// has gone, the keyboard focus is on the program's window, not on none of
+// its windows, so the user's next keys (Alt+F, a screen's letter) reach it.
+TEST(UpkeepDialogs, AfterACompactionTheFocusIsBackOnTheProgramsWindow)
+{
+    Program p;
+    p.mdi.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.mdi));
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+        c.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+        QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(c.isVisible());
+    });
+    ASSERT_EQ(p.prompt().texts(), QStringList{"Database was successfully Compacted - Repaired"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &p.mdi; }, 2000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "no window");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), &p.mdi);
 }
 
 TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)
@@ -1627,6 +1649,10 @@ TEST(UpkeepDialogs, EachDialogShowsItsTitleWholeAndAsksForNoMinimiseOrMaximise)
         EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        // What the window manager is handed, not only what the widget asks.
+        ASSERT_NE(d.windowHandle(), nullptr);
+        EXPECT_FALSE(d.windowHandle()->flags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(d.windowHandle()->minimumSize(), d.windowHandle()->maximumSize());
         EXPECT_EQ(d.minimumSize(), d.maximumSize());
         for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!w->isWindow()) EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();
