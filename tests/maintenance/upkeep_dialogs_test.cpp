@@ -623,12 +623,31 @@ TEST(UpkeepDialogs, ARepairStopsTheProgramsOwnLookOverTheFileInsteadOfWaitingFor
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
 }
 
-// A compaction closes every screen; once its success is told and the dialog
-// has gone, the keyboard focus is on the program's window, not on none of
-// its windows, so the user's next keys (Alt+F, a screen's letter) reach it.
+// A compaction closes every screen; its success is told in a message box,
+// which takes the activation while it stands and, closed, hands it to no
+// window of the program. Once the dialog has gone too, the keyboard focus is
+// on the program's window, not on none of its windows, so the user's next
+// keys (Alt+F, a screen's letter) reach it.
 TEST(UpkeepDialogs, AfterACompactionTheFocusIsBackOnTheProgramsWindow)
 {
+    // The told success as a message box stands: a window of its own, active
+    // while it is shown, and gone with the activation when answered.
+    struct BoxPrompt : ui::ScriptedPrompt {
+        ui::Answer message(const ui::Message& m) override
+        {
+            QWidget box;
+            box.setWindowTitle(m.title);
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            const ui::Answer a = ui::ScriptedPrompt::message(m);
+            box.hide();
+            return a;
+        }
+    };
     Program p;
+    BoxPrompt boxes;
+    p.ws->state.prompt = &boxes;
     p.mdi.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&p.mdi));
     p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
@@ -637,9 +656,10 @@ TEST(UpkeepDialogs, AfterACompactionTheFocusIsBackOnTheProgramsWindow)
         QTest::mouseClick(c.cmdOK, Qt::LeftButton);
         EXPECT_FALSE(c.isVisible());
     });
-    ASSERT_EQ(p.prompt().texts(), QStringList{"Database was successfully Compacted - Repaired"});
+    p.ws->state.prompt = p.ws->prompt.get();
+    ASSERT_EQ(boxes.texts(), QStringList{"Database was successfully Compacted - Repaired"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &p.mdi; }, 2000))
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "no window");
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "no window");
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->window(), &p.mdi);
 }
