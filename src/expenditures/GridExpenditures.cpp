@@ -36,6 +36,25 @@ QString reason(const RowReport& r)
     }
 }
 
+// The rows a command left, named as the list shows them. Read after the
+// command and only for the rows that are said: a delete of thousands names
+// the few it left, not every row ticked. A row deleted elsewhere is no longer
+// there to be read: it keeps its number.
+void nameRows(const ExpenditurePosting& posting, std::vector<RowReport>& rows)
+{
+    std::vector<qint64> indexes;
+    for (const RowReport& rep : rows) indexes.push_back(rep.index);
+    std::map<qint64, QString> names;
+    try {
+        names = posting.shownNames(indexes);
+    } catch (const data::DbError&) {
+        // Safe: the rows are still said, each by its number, with why it was left.
+        return;
+    }
+    for (RowReport& rep : rows)
+        if (const auto n = names.find(rep.index); n != names.end()) rep.shown = n->second;
+}
+
 } // namespace
 
 QString skippedRowsText(const QString& heading, const std::vector<RowReport>& skipped)
@@ -114,13 +133,6 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
         return;
     }
     if (!goAheadWithTicked(!ticked.empty(), t.noneTicked, t.question, t.questionTitle)) return;
-    // The rows as the user sees them, read before the command, for naming any it leaves alone.
-    std::map<qint64, QString> names;
-    try {
-        names = posting.shownNames(ticked);
-    } catch (const data::DbError&) {
-        // Safe: the command meets the same file and tells its failure; a row it leaves is named by its number.
-    }
     BatchResult r;
     const app::FileBusyMet busy;
     {
@@ -130,8 +142,6 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
         QApplication::restoreOverrideCursor();
     }
     auto skipped = r.skipped();
-    for (RowReport& rep : skipped)
-        if (const auto n = names.find(rep.index); n != names.end()) rep.shown = n->second;
     if (r.done() > 0 && state().services) state().services->announce(app::Change::Expenditures);
     engine().ticksHandled(!skipped.empty());
     engine().rerun();
@@ -139,7 +149,10 @@ void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(
     if (r.queryFailed) state().prompt->error(busy.failureText(t.queryFailed), kErrorTitle);
     // Nothing went for the busy file: said once, not as every ticked row's reason.
     else if (busy.met() && r.done() == 0) state().prompt->error(data::fileBusyText(), kErrorTitle);
-    else if (!skipped.empty()) state().prompt->info(skippedRowsText(t.skippedHeading, skipped));
+    else if (!skipped.empty()) {
+        nameRows(posting, skipped);
+        state().prompt->info(skippedRowsText(t.skippedHeading, skipped));
+    }
 }
 
 void GridExpenditures::cmdDelete_Click()

@@ -1021,6 +1021,43 @@ TEST_F(CalendarScreen, TypingKeptWhenAnotherWorkstationTakesTheDayIsSavedOnceThe
     EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
 }
 
+// A save refused because another workstation took the day (after Unlock All
+// Records) is told once per edit: each later save of the same edit while the
+// day stays held (every change of tab saves) keeps the typing and says
+// nothing more; the first tick that finds the day free saves it, unasked.
+TEST_F(CalendarScreen, ARefusedSaveIsToldOnceAndNotAgainAtTheSameEditsLaterSaves)
+{
+    Desk a(env, "ALPHA", "1"), b(env, "B", "2");
+    a.pick(day);
+    b.pick(day);
+    a.type(14, "Meet");
+    ASSERT_EQ(a.column(day, "Select").toString(), "ALPHA");
+    b.mdi->action("mnuUnlock")->trigger();
+    b.tick();
+    b.type(20, "Lunch");
+    ASSERT_EQ(b.column(day, "Select").toString(), "B");
+    a.tick();
+    a.prompt().clear();
+    // Week, Day, Month, Day: four saves of the one edit, each refused.
+    for (const int tab : {1, 0, 2, 0}) {
+        SCOPED_TRACE(tab);
+        a.cal->SSTab1->setCurrentIndex(tab);
+        EXPECT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+        EXPECT_EQ(a.column(day, "Select").toString(), "B");
+        EXPECT_TRUE(a.cal->session().edited());
+    }
+    EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");
+    EXPECT_TRUE(a.column(day, "Schedule Item").isNull());
+
+    // B saves its day; ALPHA's next tick saves the kept typing, and nothing more is said.
+    b.leave(20);
+    ASSERT_TRUE(b.column(day, "Select").isNull());
+    a.tick();
+    EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Meet"));
+    EXPECT_FALSE(a.cal->session().edited());
+    EXPECT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+}
+
 // Every key that changes a box's text is typing: on a day another
 // workstation holds it is refused with the lock, as a typed character is, and
 // changes nothing (nothing deleted, cut, pasted or undone), in the keys the

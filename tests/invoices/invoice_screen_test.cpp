@@ -6,6 +6,7 @@
 #include "data/RecordLock.h"
 #include "invoices/frmInvoice.h"
 #include "invoices/InvoicePosting.h"
+#include "payments/PaymentFixture.h"
 #include "payments/PaymentPosting.h"
 #include "platform/help/Help.h"
 #include "support/FailingStatements.h"
@@ -635,6 +636,58 @@ TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
     }
 }
 
+// A refused Save puts the focus where the user has to mend: into Invoice
+// Number when the refusal is about the number (left blank, another invoice's,
+// an archived invoice's), and leaves it where the user was for any other
+// refusal, whose mend is not in that box.
+TEST_F(InvoiceScreen, ARefusedSaveFocusesInvoiceNumberOnlyWhenTheNumberIsToBeMended)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name]) VALUES ('00077', "
+               "'2024-01-05', 'Acme')");
+    struct Case {
+        const char* name;
+        const char* number;   // typed into Invoice Number (none: left as it is)
+        bool clientHeld;      // the client's row is held on another workstation
+        const char* told;     // how the refusal begins
+        bool intoNumber;      // the focus goes into Invoice Number
+    };
+    const Case cases[] = {
+        {"the number left blank", "", false, "The Invoice Number Text Box cannot be left blank.", true},
+        {"another invoice's number", "00002", false, "The Invoice Number already exists in the database.", true},
+        {"an archived invoice's number", "00077", false, "The entered Invoice Number already exists in your Archive", true},
+        {"the client held elsewhere", nullptr, true, "Unable to Update Client Account Information", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE Invoices SET [Select] = NULL");
+        db.execute("UPDATE Clients SET [Select] = ?", {c.clientHeld ? QVariant("BETA") : QVariant()});
+        auto s = open(*alpha);
+        ASSERT_EQ(s->shownIndex(), first);
+        if (c.number) {
+            s->txtInvoice->setFocus();
+            s->txtInvoice->selectAll();
+            QTest::keyClick(s->txtInvoice, Qt::Key_Backspace);
+            QTest::keyClicks(s->txtInvoice, c.number);
+            ASSERT_EQ(s->txtInvoice->text(), c.number);
+        }
+        // The user goes on in Comments and saves from there.
+        s->txtComments->setFocus();
+        QTest::keyClicks(s->txtComments, "x");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        ASSERT_EQ(s->focusWidget(), s->txtComments);
+        alpha->prompt->clear();
+        s->findChild<QPushButton*>("cmdSave")->click();
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_TRUE(alpha->prompt->lastText().startsWith(c.told)) << alpha->prompt->lastText().toStdString();
+        QWidget* expected = c.intoNumber ? static_cast<QWidget*>(s->txtInvoice) : static_cast<QWidget*>(s->txtComments);
+        EXPECT_EQ(s->focusWidget(), expected)
+            << "the focus is in " << (s->focusWidget() ? s->focusWidget()->objectName().toStdString() : "nothing");
+        s->cmdCancel_Click();
+    }
+    db.execute("UPDATE Clients SET [Select] = NULL");
+}
+
 TEST_F(InvoiceScreen, CopiesTheClientAndArchivesTheInvoice)
 {
     auto s = open(*alpha);
@@ -732,44 +785,65 @@ TEST_F(InvoiceScreen, AnEditsCancelAfterUnlockAllRecordsStillPutsTheItemsBack)
 // A payment this workstation's own payment pop-up applied to the invoice it
 // is editing (Unlock All Records cleared the edit's lock, so the pop-up was
 // let through) is named at the save as a payment applied, never as a change
-// "on another workstation"; another workstation's change is still named as one.
+// "on another workstation"; another workstation's change is still named as
+// one, a Payment typed and saved on its invoice screen too, which books no
+// payment. Each on an invoice of its own, with no payment applied before the
+// edit began or with one (so the one applied meanwhile is not its first).
 TEST_F(InvoiceScreen, APaymentAppliedHereIsNamedAsAPaymentNotAnotherWorkstation)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    enum class Meanwhile { PaymentAppliedHere, CommentSavedThere, PaymentTypedThere };
+    const std::string applied = "This invoice's lock was cleared and a payment was applied to it since you began. What changed: ";
+    const std::string unlocked = "The lock this edit held on the record was cleared by Unlock All Records, and the record was "
+                                 "changed since you began: ";
     struct Case {
         const char* name;
-        bool payment;       // this workstation's pop-up applies a payment; else the other saves a comment
-        const char* begins; // how the save's message begins
+        Meanwhile did;
+        bool paidBefore;    // a payment of $5.00 was applied before the edit began
+        std::string begins; // how the save's message begins
         const char* names;  // a change it names
     };
     const Case cases[] = {
-        {"a payment applied from this workstation", true,
-         "This invoice's lock was cleared and a payment was applied to it since you began. What changed: ",
+        {"a payment applied from this workstation", Meanwhile::PaymentAppliedHere, false, applied,
          "Payment is now \"$10.00\""},
-        {"a comment saved on another workstation", false,
-         "The lock this edit held on the record was cleared by Unlock All Records, and the record was changed since "
-         "you began: ",
+        {"a comment saved on another workstation", Meanwhile::CommentSavedThere, false, unlocked,
          "Comments is now \"from beta\""},
+        {"a Payment typed and saved on another workstation, none ever applied", Meanwhile::PaymentTypedThere, false,
+         unlocked, "Payment is now \"$10.00\""},
+        {"a payment applied from this workstation, not the invoice's first", Meanwhile::PaymentAppliedHere, true, applied,
+         "Payment is now \"$15.00\""},
+        {"a Payment typed and saved on another workstation, one applied before the edit", Meanwhile::PaymentTypedThere,
+         true, unlocked, "Payment is now \"$15.00\""},
     };
+    const qint64 acme = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    const auto pay = [&](qint64 invoice, const char* amount) {
+        return payments::PaymentPosting(alpha->state.gDatabase, alpha->state.identity)
+            .apply(payment_test::newPayment(acme, invoice, amount, QDate(2024, 5, 1)))
+            .ok();
+    };
+    int number = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db.execute("UPDATE Invoices SET [Select] = NULL");
+        const qint64 inv = insertInvoice(db, QString("000%1").arg(number++), "Acme", m("0"), m("100"), m("0"), m("0"), m("100"));
+        insertItem(db, inv, "A1", "100", "0");
+        if (c.paidBefore) ASSERT_TRUE(pay(inv, "5"));
+        alpha->state.goToInvoice = app::GoToInvoice{inv, false};
         auto s = open(*alpha);
-        ASSERT_EQ(s->shownIndex(), first);
+        ASSERT_EQ(s->shownIndex(), inv);
         s->txtCity->setFocus();
         QTest::keyClicks(s->txtCity, "Leeds");
         ASSERT_EQ(s->mode, app::Mode::Edit);
         data::RecordLocks::unlockAll(*alpha->state.gDatabase);
-        if (c.payment) {
-            payments::NewPayment p;
-            p.clientIndex = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
-            p.invoiceIndex = first;
-            p.date = QDate(2024, 5, 1);
-            p.dateText = "5/1/2024";
-            p.amount = cur("10");
-            ASSERT_TRUE(payments::PaymentPosting(alpha->state.gDatabase, alpha->state.identity).apply(p).ok());
-        } else {
-            beta->state.gDatabase->execute("UPDATE Invoices SET Comment = 'from beta' WHERE [Index] = ?", {first});
+        switch (c.did) {
+        case Meanwhile::PaymentAppliedHere: ASSERT_TRUE(pay(inv, "10")); break;
+        case Meanwhile::CommentSavedThere:
+            beta->state.gDatabase->execute("UPDATE Invoices SET Comment = 'from beta' WHERE [Index] = ?", {inv});
+            break;
+        case Meanwhile::PaymentTypedThere:
+            beta->state.gDatabase->execute("UPDATE Invoices SET Payment = ? WHERE [Index] = ?",
+                                           {c.paidBefore ? m("15") : m("10"), inv});
+            break;
         }
         alpha->prompt->clear();
         s->cmdSave_Click();
@@ -777,7 +851,7 @@ TEST_F(InvoiceScreen, APaymentAppliedHereIsNamedAsAPaymentNotAnotherWorkstation)
         EXPECT_EQ(s->mode, app::Mode::Edit);
         EXPECT_EQ(told.rfind(c.begins, 0), 0u) << told;
         EXPECT_NE(told.find(c.names), std::string::npos) << told;
-        if (c.payment) EXPECT_EQ(told.find("another workstation"), std::string::npos) << told;
+        if (c.did == Meanwhile::PaymentAppliedHere) EXPECT_EQ(told.find("another workstation"), std::string::npos) << told;
         s->cmdCancel_Click();
     }
 }

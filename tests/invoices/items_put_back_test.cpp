@@ -26,7 +26,7 @@ using testing_support::TwoOnOneFile;
 
 namespace {
 
-enum class Elsewhere { Nothing, SavedWithTheEditsItems, ItemChanged, RowDeleted };
+enum class Elsewhere { Nothing, SavedWithTheEditsItems, ItemChanged, KeptItemRemoved, RowDeleted };
 
 struct Case {
     const char* name;
@@ -76,7 +76,6 @@ TEST(ItemsPutBack, TheEditsOwnItemsGoBackWithTheirTotalsAndNoItemIsDroppedUnname
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     using K = ItemsPutBack::Plan::Kind;
-    const QString lostItem = "\"desc A2\" (Item ID \"A2\", Unit Price $20.00)";
     const Case cases[] = {
         {"nothing elsewhere", Elsewhere::Nothing, K::PutBack, false, "A1:2,A2:20", "22", "22", ""},
         {"the invoice saved elsewhere with the items the edit wrote", Elsewhere::SavedWithTheEditsItems, K::PutBack,
@@ -85,6 +84,11 @@ TEST(ItemsPutBack, TheEditsOwnItemsGoBackWithTheirTotalsAndNoItemIsDroppedUnname
          "Unit Price changed from $2.00 to $3.00"},
         {"an item changed elsewhere, No", Elsewhere::ItemChanged, K::Ask, false, "A1:3", "22", "22",
          "No also drops these items, found nowhere else:\n\"desc A2\""},
+        // The item the edit kept (A1) removed elsewhere: only the copy holds it now, beside A2.
+        {"the item the edit kept removed elsewhere, Yes", Elsewhere::KeptItemRemoved, K::Ask, true, "A1:2,A2:20", "22",
+         "22", " was deleted"},
+        {"the item the edit kept removed elsewhere, No", Elsewhere::KeptItemRemoved, K::Ask, false, "", "22", "22",
+         "No also drops these items, found nowhere else:\n\"desc A1\" (Item ID \"A1\", Unit Price $2.00)\n\"desc A2\""},
         {"the invoice deleted elsewhere", Elsewhere::RowDeleted, K::RowGone, false, "", "", "22",
          "are gone:\n\"desc A2\""},
     };
@@ -128,6 +132,9 @@ TEST(ItemsPutBack, TheEditsOwnItemsGoBackWithTheirTotalsAndNoItemIsDroppedUnname
         case Elsewhere::ItemChanged:
             other.execute("UPDATE InvoiceItems SET [Unit Price] = ? WHERE [Item ID] = 'A1'", {m("3")});
             break;
+        case Elsewhere::KeptItemRemoved:
+            other.execute("DELETE FROM InvoiceItems WHERE [Item ID] = 'A1'");
+            break;
         case Elsewhere::RowDeleted:
             other.execute("DELETE FROM InvoiceItems WHERE [Invoice Index] = ?", {inv});
             other.execute("DELETE FROM Invoices WHERE [Index] = ?", {inv});
@@ -154,9 +161,17 @@ TEST(ItemsPutBack, TheEditsOwnItemsGoBackWithTheirTotalsAndNoItemIsDroppedUnname
             EXPECT_EQ(money("SELECT Balance FROM Payments WHERE [Invoice Index] = ?"), c.sub);
         EXPECT_EQ(clientBalance(db, "Acme"), cur(c.client));
         EXPECT_EQ(copy.rows(inv), 0);
-        // Nothing the copy alone held went without its name.
-        const bool lost = std::string(c.items).find("A2") == std::string::npos;
-        if (lost) EXPECT_NE(said.find(lostItem.toStdString()), std::string::npos) << said;
+        // Nothing the copy alone held went without its name (the items of an
+        // invoice deleted elsewhere went with it, and that is said).
+        const struct {
+            const char* id;
+            const char* named;
+            bool removedByTheEdit;
+        } copied[] = {{"A1", "\"desc A1\" (Item ID \"A1\", Unit Price $2.00)", false},
+                      {"A2", "\"desc A2\" (Item ID \"A2\", Unit Price $20.00)", true}};
+        for (const auto& i : copied)
+            if (std::string(c.items).find(i.id) == std::string::npos && (i.removedByTheEdit || c.did != Elsewhere::RowDeleted))
+                EXPECT_NE(said.find(i.named), std::string::npos) << said;
     }
 }
 

@@ -114,3 +114,36 @@ TEST(WorkbookText, ATextPastWhatACellHoldsIsCutAndItsCellNamed)
     EXPECT_EQ(xl::cutCellsText(r.cutCells), "A spreadsheet cell holds at most 32,767 characters. The text of these 2 cells "
                                             "was longer and was cut there: B3, B5.");
 }
+
+// The notice names the first twenty cells cut and counts the rest: twenty
+// are all named, with nothing counted; from twenty-one on, the ones past
+// twenty are counted.
+TEST(WorkbookText, TheNoticeNamesTwentyCutCellsAndCountsTheRest)
+{
+    const auto cells = [](int n) {
+        QStringList c;
+        for (int row = 2; row < n + 2; ++row) c << QString("B%1").arg(row);
+        return c;
+    };
+    const QString twenty = cells(20).join(", ");
+    const struct {
+        int cut;
+        QString named;   // after "was cut there: "
+    } cases[] = {
+        {1, "B2."},
+        {2, "B2, B3."},
+        {19, cells(19).join(", ") + "."},
+        {20, twenty + "."},
+        {21, twenty + " and 1 more."},
+        {22, twenty + " and 2 more."},
+        {100, twenty + " and 80 more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        const QString cutWhere = c.cut == 1 ? QString("this cell") : QString("these %1 cells").arg(c.cut);
+        EXPECT_EQ(xl::cutCellsText(cells(c.cut)).toStdString(),
+                  ("A spreadsheet cell holds at most 32,767 characters. The text of " + cutWhere +
+                   " was longer and was cut there: " + c.named)
+                      .toStdString());
+    }
+}

@@ -3,6 +3,7 @@
 // description, never its place), and a question about a box both workstations
 // changed with both values, since the box already shows the other's.
 #include "calendar/frmRoutines.h"
+#include "clients/ClientLogic.h"
 #include "clients/frmMainScreen.h"
 #include "data/RecordLock.h"
 #include "expenditures/frmExpenditures.h"
@@ -151,6 +152,65 @@ TEST(ChangeWords, TheClientsColumnsAreNamedByTheirCaptions)
     EXPECT_EQ(column("City").toString(), "Leeds");
     EXPECT_EQ(column("Gross Cost").toLongLong(), 2000);
     EXPECT_EQ(column("FontBold").toInt(), 1);
+}
+
+// Every column of the client the save check can name, each changed alone on
+// another workstation after Unlock All Records: the check names it by the
+// caption its box or check box carries on the Client Settings tab or in the
+// Additional Settings dialog. The eighteen rows are those captions as the
+// screens show them.
+TEST(ChangeWords, EachClientSettingIsNamedByTheCaptionItsBoxCarries)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* column;
+        QVariant theirs;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Gross Cost", 2000, "Gross Line Method's Cost per Line"},
+        {"Character Cost", 3000, "Characters Per Line Method's Cost per Line"},
+        {"Hourly Cost", 250000, "Cost per Hour"},
+        {"Blank Lines", 1, "Count Blank Lines"},
+        {"Blank Spaces", 1, "Count Blank Spaces"},
+        {"CharactersPerLine", 60, "Characters per Line"},
+        {"Billing Method", "Hourly", "Count/Billing Method"},
+        {"FontValue", 5, "Apply a Count of"},
+        {"FontBold", 1, "Bold Changes"},
+        {"FontItalic", 1, "Italic Changes"},
+        {"FontUnderline", 1, "Underline Changes"},
+        {"FontName", 1, "Font Name Changes"},
+        {"FontSize", 1, "Font Size Changes"},
+        {"FontCaps", 1, "Small Caps Changes"},
+        {"FontSub", 1, "Subscript Changes"},
+        {"FontSuper", 1, "Superscript Changes"},
+        {"FontStrike", 1, "Strike-through Changes"},
+        {"FootNote", 1, "Count Footnotes and Endnotes"},
+    };
+    EXPECT_EQ(clients::clientCaptions().size(), qsizetype(std::size(cases)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(clients::clientCaptions().value(c.column).toStdString(), c.caption);
+        TwoOnOneFile file;
+        file.db.execute(kClient);
+        const qint64 row = file.db.lastInsertId();
+        clients::frmMainScreen mine(file.a->state);
+        mine.show();
+        QCoreApplication::processEvents();
+        retype(mine.txtCity, "Leeds");
+        ASSERT_EQ(mine.mode, app::Mode::Edit);
+        data::RecordLocks::unlockAll(file.other);
+        file.other.execute(QString("UPDATE Clients SET %1 = ? WHERE [Index] = ?").arg(data::quoteName(c.column)),
+                           {c.theirs, row});
+        file.a->prompt->clear();
+        mine.findChild<QPushButton*>("cmdSave")->click();
+        const std::string told = file.a->prompt->texts().join("\n").toStdString();
+        EXPECT_EQ(mine.mode, app::Mode::Edit) << told;
+        const std::string caption = std::string(": ") + c.caption;
+        EXPECT_TRUE(told.find(caption + " is now ") != std::string::npos ||
+                    told.find(caption + " changed from ") != std::string::npos)
+            << told;
+    }
 }
 
 // The save check names an item as the grid shows it: Item IDs 1, 3, 4, 5, and

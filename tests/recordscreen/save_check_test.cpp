@@ -729,6 +729,38 @@ TEST(SaveCheck, ADeleteRemovesNothingChangedElsewhereWhileItsQuestionWasOpen)
     }
 }
 
+// A delete whose row another workstation began editing while "Are you
+// sure…" was open, on every record screen: the Yes deletes nothing, names
+// who holds the row, and the screen stays on it; nothing else is said as if
+// it went.
+TEST(SaveCheck, ADeleteKeepsARowAnotherWorkstationBeganEditingWhileItsQuestionWasOpen)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Path& p : paths()) {
+        SCOPED_TRACE(p.name);
+        TwoOnOneFile file;
+        data::Database& db = file.db;
+        const qint64 row = seedRow(db, p);
+        const QString t = data::quoteName(p.table);
+        DeletePrompt asked;
+        file.a->state.prompt = &asked;
+        auto screen = openShown(p.open, file.a->state);
+        ASSERT_EQ(screen->shownIndex(), row);
+        asked.meanwhile = [&] { ASSERT_TRUE(file.b->state.locks().takeLock(p.table, row)); };
+        screen->findChild<QPushButton*>("cmdDelete")->click();
+        file.a->state.prompt = file.a->prompt.get();
+        const QStringList told = asked.texts();
+        EXPECT_FALSE(asked.meanwhile) << "the question never came";
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE [Index] = ?").arg(t), {row}).toInt(), 1)
+            << told.join("\n").toStdString();
+        EXPECT_EQ(db.scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(t), {row}).toString(), "BETA");
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.last().startsWith("Record is currently locked by Computer: BETA."))
+            << told.join("\n").toStdString();
+        EXPECT_EQ(screen->shownIndex(), row);
+    }
+}
+
 // The items grid's "-" on a browsed invoice removes the rows the user chose
 // as the grid showed them: an item another workstation changed since it was
 // shown (before the press took the lock) is named, nothing removed, and the
