@@ -60,9 +60,6 @@ const QHash<QString, QString>& clientCaptions()
         {"Blank Spaces", "Count Blank Spaces"},
         {"CharactersPerLine", "Characters per Line"},
         {"Billing Method", "Count/Billing Method"},
-        // The "Last Payment" frame's boxes, captioned "Date:" and "Amount:" inside it.
-        {"Last Payment Date", "Last Payment Date"},
-        {"Last Payment Amount", "Last Payment Amount"},
         // The Additional Settings dialog's boxes.
         {"FontValue", "Apply a Count of"},
         {"FontBold", "Bold Changes"},
