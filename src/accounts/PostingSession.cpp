@@ -1,5 +1,6 @@
 #include "accounts/PostingSession.h"
 #include "ui/DisplayText.h"
+#include "ui/FileFailures.h"
 
 #include "data/BoundList.h"
 
@@ -145,6 +146,7 @@ PostingSession::SaveResult PostingSession::save()
     } catch (const data::DbError& e) {
         SaveResult failed;
         failed.failed = true;
+        failed.fileFailed = ui::isFileFailure(e);
         failed.error = e.text();
         return failed;
     }
@@ -177,6 +179,8 @@ ui::Message PostingSession::SaveResult::notice() const
     const auto told = [](const QString& text, const QString& title = ui::kTitle) {
         return ui::Message{text, title, ui::Buttons::Ok, ui::Icon::None, {}};
     };
+    // A file another holds or none may write is no error to try again at once: its own words.
+    if (failed && fileFailed) return told(error, ui::kErrorTitle);
     if (failed) return told("An Error has been encountered.  Please try again.", ui::kErrorTitle);
     if (!accountHeldBy.isEmpty()) return told(data::lockedByText(accountHeldBy));
     return told(leftAlone());

@@ -64,6 +64,7 @@ public:
         std::vector<qint64> changed;    // their Posted was changed elsewhere meanwhile; kept
         std::map<qint64, QString> shown; // those rows as the activity shows them ("Paper" of 01.05.2024)
         bool failed = false;            // nothing was written
+        bool fileFailed = false;        // for the file (busy, or not writable): told in its words, `error`
         QString accountHeldBy;          // nothing was written: another workstation took the account meanwhile
         QString error;
         // What the user is told of the rows the save left as they are; empty when none.

@@ -1,6 +1,7 @@
 #include "accounts/frmAccounts.h"
 
 #include "accounts/frmPopupAccount.h"
+#include "app/FileBusyWait.h"
 #include "app/MainMDI.h"
 #include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
@@ -490,9 +491,9 @@ void frmAccounts::cmdUpdate_Click()
     PostingSession::StartResult started;
     try {
         started = activity_->startPosting(shownIndex());
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         mode = Mode::Browse;
-        state_.prompt->error(kTryAgain);
+        state_.prompt->error(app::busyOrFailureText(e, kTryAgain, false));
         return;
     }
     if (started.outcome != PostingSession::Start::Started) {

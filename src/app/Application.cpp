@@ -120,6 +120,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 void Application::report(const char* what)
 {
     qWarning("Dictalyne: a failure reached the event loop: %s", what);
+    if (escapeWatch_) escapeWatch_(QString::fromUtf8(what));
     // The hourglass of the step that failed is not left behind.
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     // A failure while its message is up is not stacked on it.

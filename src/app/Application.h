@@ -17,6 +17,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace ui {
 class Prompt;
 }
@@ -29,6 +31,16 @@ public:
 
     // Where the failure message is shown; none: it is only logged.
     void setPrompt(ui::Prompt* prompt) { prompt_ = prompt; }
+    // Who else hears of a failure that reached the event loop, beside the
+    // user and the log: the test programs fail the test that caused it, since
+    // every such failure is a command that let the file's trouble through.
+    // Gives back the one it replaces, for a scope that causes them on purpose.
+    using EscapeWatch = std::function<void(const QString& what)>;
+    EscapeWatch setEscapeWatch(EscapeWatch watch)
+    {
+        std::swap(watch, escapeWatch_);
+        return watch;
+    }
     static Application* instance();
 
     bool notify(QObject* receiver, QEvent* event) override;
@@ -47,6 +59,7 @@ private:
     void report(const char* what);
 
     ui::Prompt* prompt_ = nullptr;
+    EscapeWatch escapeWatch_;
     bool reporting_ = false;
 };
 

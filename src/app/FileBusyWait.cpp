@@ -1,5 +1,7 @@
 #include "app/FileBusyWait.h"
 
+#include "ui/FileFailures.h"
+
 #include "ui/Dialog.h"
 #include "ui/Prompt.h"
 
@@ -122,6 +124,8 @@ BusyWaiterInPlace::~BusyWaiterInPlace()
 QString busyOrFailureText(const data::DbError& e, const QString& ownText, bool withCause)
 {
     if (e.busy()) return data::fileBusyText();
+    // A file none may write says which and why, and that nothing was saved: its words alone, as the busy file's.
+    if (ui::isFileFailure(e)) return e.text();
     return withCause && !e.text().isEmpty() ? ownText + "\n\n" + e.text() : ownText;
 }
 

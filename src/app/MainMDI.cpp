@@ -1,4 +1,6 @@
 #include "app/MainMDI.h"
+
+#include "ui/FileFailures.h"
 #include "app/FileBusyWait.h"
 
 #include "app/ButtonKeys.h"
@@ -316,6 +318,8 @@ void MainMDI::buildMenus()
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("mnuHelp");
 
+    // A menu command that meets the file it cannot use tells it in the file's words.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
     auto add = [this](QMenu* menu, const QString& name, const QString& caption) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(name);
@@ -325,18 +329,19 @@ void MainMDI::buildMenus()
     auto screenItem = [&](QMenu* menu, const QString& name, const QString& caption, const QString& screen) {
         QAction* a = add(menu, name, caption);
         actionScreen_.insert(name, screen);
-        connect(a, &QAction::triggered, this, [this, screen]() { openFromMenu(screen); });
+        connect(a, &QAction::triggered, this, ui::guardedCommand(tells, [this, screen]() { openFromMenu(screen); }));
     };
     // Every other command leaves the box being typed in on the screen in front
     // first, as the Screens menu does: a value the box refuses keeps the user
     // in it, and the command does not run.
     auto command = [&](QMenu* menu, const QString& name, const QString& caption, std::function<void()> run) {
-        connect(add(menu, name, caption), &QAction::triggered, this, [this, run = std::move(run)]() {
-            const TypingPlace typing;
-            if (!leaveFrontScreenFor(mdiArea_, nullptr)) return;
-            run();
-            typing.goBack();
-        });
+        connect(add(menu, name, caption), &QAction::triggered, this,
+                ui::guardedCommand(tells, [this, run = std::move(run)]() {
+                    const TypingPlace typing;
+                    if (!leaveFrontScreenFor(mdiArea_, nullptr)) return;
+                    run();
+                    typing.goBack();
+                }));
     };
     auto dialogItem = [&](QMenu* menu, const QString& name, const QString& caption, const QString& dialog) {
         command(menu, name, caption, [this, dialog]() { screens_->execDialog(dialog); });
@@ -961,14 +966,15 @@ void MainMDI::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (!settleWorkUnderWay()) {
-        e->ignore();
-        return;
-    }
-    // Every screen closes first, newest first, while the database is open;
-    // each runs its own unload step (a pending add or edit is cancelled and
-    // its lock released, the calendar saves its day).
-    if (!screens_->closeAll()) {
+    // An exit that meets the file it cannot use tells it in the file's words and the program stays.
+    bool settled = false;
+    const bool told = !ui::runCommand([this] { return state_.prompt; }, [&] {
+        // Every screen closes first, newest first, while the database is open;
+        // each runs its own unload step (a pending add or edit is cancelled and
+        // its lock released, the calendar saves its day).
+        settled = settleWorkUnderWay() && screens_->closeAll();
+    });
+    if (told || !settled) {
         e->ignore();
         return;
     }
@@ -1064,8 +1070,9 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, c
     if (answer != ui::Answer::Yes) return true;
     for (const auto& [name, screen] : pending) {
         const QPointer<RecordScreen> s = screen;
-        s->saveWorkUnderWay();
-        if (s && !s->workUnderWay()) continue;
+        // A save that meets the file it cannot use has told it; the screen stays with its typing.
+        const bool saved = ui::runCommand([this] { return state_.prompt; }, [&s] { s->saveWorkUnderWay(); });
+        if (saved && s && !s->workUnderWay()) continue;
         // The save refused (it has said why): the program stays open on that screen.
         if (QMdiSubWindow* w = screens_->window(name)) {
             if (w->isMinimized()) w->showNormal();

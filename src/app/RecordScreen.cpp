@@ -42,6 +42,18 @@
 
 namespace app {
 
+namespace {
+
+// The wait a screen going away may have: the moment unseen, then the
+// statement fails as busy, told to no one (no one is left to tell).
+struct UnseenWait : data::BusyWaiter {
+    int quietMs() const override { return FileBusyNotice::kQuietMs; }
+    bool waitOn(int) override { return false; }
+    void waitOver() override {}
+};
+
+} // namespace
+
 using data::DbError;
 
 RecordScreen::RecordScreen(AppState& state, QString table, QWidget* parent)
@@ -71,7 +83,11 @@ RecordScreen::~RecordScreen()
     ui::stillForTeardown(this);
     // Destroyed without its close (the program ends, the main window goes): a
     // pending add or edit writes nothing and gives its lock back. A screen
-    // with more of its own to undo does that in its own destructor.
+    // with more of its own to undo does that in its own destructor. A file
+    // held elsewhere is waited for a moment unseen, never with the event
+    // loop running (the notice's wait would hand a timer or a handler this
+    // half-destroyed screen); the close path gave the lock back before this.
+    const BusyWaiterInPlace unseen(std::make_shared<UnseenWait>());
     try {
         if (rs_ && rs_->editMode() != data::Recordset::EditMode::None) rs_->cancelUpdate();
         if (mode == Mode::Edit && state_.gDatabase && hasRows() && !rs_->bof() && !rs_->eof())
@@ -1508,7 +1524,7 @@ void RecordScreen::shownRowUnreadable(const data::DbError& e)
 void RecordScreen::locatingFailed(const data::DbError& e)
 {
     if (e.number() == data::err::NoCurrentRecord) QApplication::beep();
-    else state_.prompt->error("Error Locating Record");
+    else state_.prompt->error(busyOrFailureText(e, "Error Locating Record", false));
 }
 
 bool RecordScreen::readShownRow(const QString& rowGone)

@@ -1,5 +1,6 @@
 // The record-screen base's two tables: the bound fields and the commands.
 #include "app/RecordScreen.h"
+#include "ui/FileFailures.h"
 #include "ui/Pictures.h"
 #include "ui/Refusal.h"
 
@@ -346,7 +347,8 @@ void RecordScreen::useCommands(std::vector<Command> commands, const ui::Controls
         if (c.into) *c.into = b;
         // Cancel throws the typing away: a box left for it refuses nothing.
         if (c.name == "cmdCancel") ui::abandonsTyping(b);
-        const auto run = c.run;
+        // The button and its letter alike: a failure of the file is told in its own words there.
+        const auto run = c.run ? ui::guardedCommand([this] { return state_.prompt; }, c.run) : std::function<void()>{};
         if (run) connect(b, &QPushButton::clicked, this, [run] { run(); });
         if (!c.altKey || std::any_of(letters.begin(), letters.end(), [&c](const AltLetter& l) { return l.key == c.altKey; }))
             continue;

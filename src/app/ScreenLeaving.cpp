@@ -5,6 +5,7 @@
 // which drops what is still under way once the user has had the say.
 #include "app/RecordScreen.h"
 
+#include "ui/FileFailures.h"
 #include "ui/ProgramFocus.h"
 #include "ui/Refusal.h"
 
@@ -47,9 +48,11 @@ void RecordScreen::cancelPending()
 
 void RecordScreen::closeEvent(QCloseEvent* e)
 {
-    cancelPending();
+    // A close box is a command as a button is: a failure of the file it meets
+    // is told in the file's words, and the screen stays.
+    const bool settled = ui::runCommand([this] { return state_.prompt; }, [this] { cancelPending(); });
     // A Cancel the file refused (told) keeps the add or edit, and the screen with it.
-    if (changing()) {
+    if (!settled || changing()) {
         e->ignore();
         return;
     }

@@ -11,6 +11,10 @@ namespace calendar {
 
 namespace {
 
+// The view tabs' parts run no command: their step buttons are wired by the
+// calendar, under its own prompt.
+const ui::PromptOf noCommands;
+
 using ui::Make;
 
 constexpr std::array<int, 7> WeekTops = {100, 920, 1730, 2550, 3360, 4160, 4980};
@@ -55,7 +59,7 @@ WeekTab::WeekTab(QWidget* screen) : QWidget(screen)
     ui::buildParts(this, {
         {{Make::Button, "cmdPrevWeek", "<<< Previous Week", 120, 5880, 1815, 315}, ui::into(cmdPrevWeek)},
         {{Make::Button, "cmdNextWeek", "Next Week >>>", 5760, 5880, 1815, 315}, ui::into(cmdNextWeek)},
-    });
+    }, noCommands);
 }
 
 void WeekTab::showView(const WeekView& w)
@@ -81,7 +85,7 @@ WeekView WeekTab::shownView() const
 MonthTab::MonthTab(QWidget* screen) : QWidget(screen)
 {
     ui::buildParts(this, {{{Make::Caption, "lblMonth", "Month", 3000, 120, 1695, 255}, ui::into(lblMonth),
-                           "font-weight: bold;"}});
+                           "font-weight: bold;"}}, noCommands);
     lblMonth->setAlignment(Qt::AlignCenter);
     // A box per day of the month, and the day's button that opens it wide.
     for (int d = 1; d <= 31; ++d) {
@@ -96,7 +100,7 @@ MonthTab::MonthTab(QWidget* screen) : QWidget(screen)
         {{Make::Caption, "", "Click Day Button to expand and contract the respective Day's box.", 470, 5560, 6800, 285}},
         {{Make::Button, "cmdPrevMonth", "<<< Previous Month", 120, 5880, 1815, 315}, ui::into(cmdPrevMonth)},
         {{Make::Button, "cmdNextMonth", "Next Month >>>", 5760, 5880, 1815, 315}, ui::into(cmdNextMonth)},
-    });
+    }, noCommands);
 }
 
 void MonthTab::showView(const MonthView& m)

@@ -1,4 +1,6 @@
 #include "calendar/frmCalendar.h"
+
+#include "ui/FileFailures.h"
 #include "ui/ControlWatch.h"
 #include "ui/ProgramFocus.h"
 
@@ -43,6 +45,12 @@ namespace {
 
 using ui::Make;
 
+// Where the calendar's commands tell a failure of the file they meet.
+ui::PromptOf tellsOf(app::AppState& state)
+{
+    return [&state] { return state.prompt; };
+}
+
 // The picked date and "Routines" on the Day tab's navy heading: white on the
 // heading itself. Black boxes of their own stood out on it as patches.
 const QString Banner = QStringLiteral("background: transparent; color: white; font-weight: bold;");
@@ -76,7 +84,7 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
         // The lock banner, raised over the day's boxes.
         {{Make::Caption, "txtStatus", "", 1440, 2400, 2960, 735}, ui::into(txtStatus),
          "background: #FF0000; color: white; font-weight: bold;"},
-    });
+    }, tellsOf(state_));
     // Print, Help and Close are pictures named by their tool tips; their Alt
     // letters press them from any box of the screen.
     ui::showPicture(cmdPrint, "print", "Print");
@@ -99,7 +107,7 @@ frmCalendar::frmCalendar(app::AppState& state, QWidget* parent) : QWidget(parent
     // Their buttons step the picked date by a week or a month.
     for (auto [b, days, months] : {std::tuple{weekTab->cmdPrevWeek, -7, 0}, {weekTab->cmdNextWeek, 7, 0},
                                    {monthTab->cmdPrevMonth, 0, -1}, {monthTab->cmdNextMonth, 0, 1}})
-        connect(b, &QPushButton::clicked, this, [this, days, months] { stepDate(days, months); });
+        connect(b, &QPushButton::clicked, this, ui::guardedCommand(tellsOf(state_), [this, days, months] { stepDate(days, months); }));
     txtStatus->raise();
 
     Timer1 = new QTimer(this);
@@ -170,7 +178,7 @@ void frmCalendar::buildDayTab(QWidget* page)
          [this] { stepDate(-1, 0); }},
         {{Make::Button, "cmdNextDay", "Next Day  >>>", 5760, 5880, 1815, 315}, ui::into(cmdNextDay), {},
          [this] { stepDate(1, 0); }},
-    });
+    }, tellsOf(state_));
     // The white divider after "Time" in the heading.
     ui::line(page, "Line1", 1245, 360, 1245, 120, Qt::white);
     // The heading's blanks are narrower in this face than in the one its

@@ -99,7 +99,7 @@ void MySettingsTab::build()
          [this] { cmdCancelMy_Click(); }},
     };
     parts.insert(parts.end(), rest.begin(), rest.end());
-    const ui::Controls c = ui::buildParts(this, parts);
+    const ui::Controls c = ui::buildParts(this, parts, [this] { return state_.prompt; });
     myBoxes_ = {txtMyName, txtMyStreet, txtMyCity, txtMyState, txtMyPostal, txtMyPhone, txtMyFax, txtMyemail, txtWeb};
     Image1->setFrameShape(QFrame::Box);
     lblFileName->setWordWrap(true);

@@ -1,4 +1,6 @@
 #include "clients/frmMainScreen.h"
+
+#include "ui/FileFailures.h"
 #include "data/NameOrder.h"
 
 #include "app/FileBusyWait.h"
@@ -757,6 +759,8 @@ void frmMainScreen::cmdPayment_Click()
     app::PaymentFor r;
     try {
         r.clientIndex = recordset()->bookmark();
+        // Read afresh: a read of the row that failed before (the file held) left none to name.
+        recordset()->refresh();
         r.clientName = recordset()->text("Client Name");
     } catch (const DbError& e) {
         return tellFailure(e);
@@ -777,8 +781,17 @@ void frmMainScreen::cmdPayment_Click()
     // the stored balance and starts no edit.
     if (mode == Mode::Browse && hasRows()) {
         mode = refreshWord();
-        recordset()->refresh();
-        RefreshTxtBoxes();
+        try {
+            recordset()->refresh();
+            RefreshTxtBoxes();
+        } catch (const DbError& e) {
+            mode = Mode::Browse;
+            // Safe for a file held elsewhere: the boxes keep what they showed,
+            // the pop-up has told what it did, and the timed re-read shows the
+            // stored row once the file is free.
+            if (!ui::isFileFailure(e)) tellFailure(e);
+            return;
+        }
         mode = Mode::Browse;
     }
 }

@@ -75,7 +75,7 @@ GridExpenditures::GridExpenditures(bool archived, app::AppState& state, grids::L
     setObjectName(archived ? app::screens::GridExpendituresArch : app::screens::GridExpenditures);
     if (!archived) {
         cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive", "Archive Selected Records");
-        connect(cmdArchive, &QPushButton::clicked, this, &GridExpenditures::cmdArchive_Click);
+        onCommand(cmdArchive, [this] { cmdArchive_Click(); });
     }
 }
 

@@ -15,7 +15,7 @@ GridClients::GridClients(app::AppState& state, ListServices* services, QWidget* 
     cmdEmail = ownCommand("cmdEmail", "email", "E-mail", "E-mail Selected Records");
     cmdEmail->setToolTip("E-mail the ticked clients");
     goesTo("Go &To Client Record", "Show the highlighted client on the Main Screen");
-    connect(cmdEmail, &QPushButton::clicked, this, &GridClients::cmdEmail_Click);
+    onCommand(cmdEmail, [this] { cmdEmail_Click(); });
 }
 
 void GridClients::cmdDelete_Click()

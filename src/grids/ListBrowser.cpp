@@ -1,4 +1,6 @@
 #include "grids/ListBrowser.h"
+
+#include "ui/FileFailures.h"
 #include "grids/MarkColumn.h"
 #include "ui/ControlWatch.h"
 #include "ui/HeldInput.h"
@@ -279,7 +281,7 @@ void ListBrowser::buildControls()
     cmdSum = sortSearch_->cmdSum;
     cmdRefGrid = button(searchFrame, "R&efresh Grid", ui::twipRect(1680, 2240, 1095, 325));
     cmdRefGrid->setObjectName("cmdRefGrid");
-    connect(cmdRefGrid, &QPushButton::clicked, this, &ListBrowser::cmdRefGrid_Click);
+    onCommand(cmdRefGrid, [this] { cmdRefGrid_Click(); });
 
     // "Multiple Select Functions": Delete across the top (or beside a screen's
     // own command, see besideDelete), the report's Print with its picker's
@@ -327,10 +329,10 @@ void ListBrowser::buildControls()
     if (capLabel->geometry().right() + 3 > txtCaption->x())
         txtCaption->setGeometry(QRect(QPoint(capLabel->geometry().right() + 3, txtCaption->y()),
                                       txtCaption->geometry().bottomRight()));
-    connect(cmdDelete, &QPushButton::clicked, this, &ListBrowser::cmdDelete_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &ListBrowser::cmdPrint_Click);
-    connect(cmdPrintPopup, &QPushButton::clicked, this, &ListBrowser::cmdPrintPopup_Click);
-    connect(cmdPrintScreen, &QPushButton::clicked, this, &ListBrowser::cmdPrintScreen_Click);
+    onCommand(cmdDelete, [this] { cmdDelete_Click(); });
+    onCommand(cmdPrint, [this] { cmdPrint_Click(); });
+    onCommand(cmdPrintPopup, [this] { cmdPrintPopup_Click(); });
+    onCommand(cmdPrintScreen, [this] { cmdPrintScreen_Click(); });
 
     gridReports = new QListWidget(this);
     gridReports->setObjectName("gridReports");
@@ -378,12 +380,12 @@ void ListBrowser::buildControls()
     cmdClose = button(this, {}, ui::twipRect(9960, at.lastRowTop, 1215, at.rowHeight));
     cmdClose->setObjectName("cmdClose");
     ui::showPictureAndLabel(cmdClose, "close", "&Close");
-    connect(cmdCustomize, &QPushButton::clicked, this, &ListBrowser::cmdCustomize_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &ListBrowser::cmdHelp_Click);
-    connect(cmdGoTo, &QPushButton::clicked, this, [this] { cmdGoTo_Click(); });
-    connect(cmdEntryForm, &QPushButton::clicked, this, [this] { cmdEntryForm_Click(); });
-    connect(cmdXLS, &QPushButton::clicked, this, &ListBrowser::cmdXLS_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &ListBrowser::cmdClose_Click);
+    onCommand(cmdCustomize, [this] { cmdCustomize_Click(); });
+    onCommand(cmdHelp, [this] { cmdHelp_Click(); });
+    onCommand(cmdGoTo, [this] { cmdGoTo_Click(); });
+    onCommand(cmdEntryForm, [this] { cmdEntryForm_Click(); });
+    onCommand(cmdXLS, [this] { cmdXLS_Click(); });
+    onCommand(cmdClose, [this] { cmdClose_Click(); });
 
     // The legend under the sort frame: the grey box with its "!" in a small
     // light box, the start of the sentence beside it and its end below,
@@ -982,5 +984,10 @@ void ListBrowser::setCustomizeOpen(bool open)
 }
 
 void ListBrowser::selectFirstEntries(const QString&) { sortSearch_->selectFirstEntries(); }
+
+void ListBrowser::onCommand(QAbstractButton* button, std::function<void()> run)
+{
+    connect(button, &QAbstractButton::clicked, this, ui::guardedCommand([this] { return state_.prompt; }, std::move(run)));
+}
 
 } // namespace grids

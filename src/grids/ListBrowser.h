@@ -14,6 +14,8 @@
 #include "grids/ListServices.h"
 #include "grids/ListView.h"
 
+class QAbstractButton;
+
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
@@ -171,6 +173,9 @@ public:
 
 protected:
     ListServices* services() { return services_; }
+    // A button's command, the list's and a list screen's own alike: a
+    // failure of the file it meets is told in the file's words (ui/FileFailures.h).
+    void onCommand(QAbstractButton* button, std::function<void()> run);
     // The Main Screen on its clients tab; with an index and `goTo`, at that client.
     void showClientEntry(const QString& clientIndex, bool goTo);
     app::AppState& state() { return state_; }

@@ -1,5 +1,7 @@
 #include "invoices/ClientCopy.h"
 
+#include "ui/FileFailures.h"
+
 #include "data/Database.h"
 
 namespace invoices {
@@ -59,6 +61,8 @@ ClientCopy::Copied ClientCopy::copy(const ClientBlock& block, const std::functio
 
 QString ClientCopy::failureText(const data::DbError& e)
 {
+    // A file held elsewhere, or none may write: nothing was copied, and a copy once it is free will do.
+    if (ui::isFileFailure(e)) return e.text();
     if (e.number() == data::err::DuplicateKey)
         return "You are trying to add a new record that has a Name that already exists in the database. Try again "
                "with a different Name.";

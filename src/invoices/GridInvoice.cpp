@@ -134,7 +134,7 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
     setObjectName(config.screenName);
     if (config.tables.hasArchiveMove()) {
         cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive", "Archive Selected Records");
-        connect(cmdArchive, &QPushButton::clicked, this, &GridInvoice::cmdArchive_Click);
+        onCommand(cmdArchive, [this] { cmdArchive_Click(); });
     }
     // The two switches lie at one place, under Excel and Close; only the one
     // leading to the other view shows.
@@ -148,8 +148,8 @@ GridInvoice::GridInvoice(const InvoiceListConfig& config, app::AppState& state, 
         b->setAutoDefault(false);
     }
     cmdGrid1->hide();
-    connect(cmdGrid2, &QPushButton::clicked, this, &GridInvoice::cmdGrid2_Click);
-    connect(cmdGrid1, &QPushButton::clicked, this, &GridInvoice::cmdGrid1_Click);
+    onCommand(cmdGrid2, [this] { cmdGrid2_Click(); });
+    onCommand(cmdGrid1, [this] { cmdGrid1_Click(); });
     goesTo("Go &To Invoice Record", "Show the highlighted invoice on the invoice screen");
     for (int i = 0; i < viewCount(); ++i)
         connect(&view(i), &grids::ListView::queried, this, [this, i](bool rebuilt) {

@@ -4,6 +4,7 @@
 #include "invoices/ClientCopy.h"
 #include "invoices/HeaderEntry.h"
 #include "invoices/InvoiceOutcomes.h"
+#include "ui/FileFailures.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -261,7 +262,10 @@ void frmInvoice::LoadMyInfo()
         // Each box shows the start of its text, as a row's fill shows it.
         for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < mine->size(); ++i)
             ui::setValueOf(fieldControl(columns[i]), mine->at(i), 0);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // Safe for a file held elsewhere: the add's numbering that follows
+        // meets the same file, and that is told once, in the file's words.
+        if (ui::isFileFailure(e)) return;
         state_.prompt->error("Unable to find My Information.");
     }
 }
@@ -428,7 +432,14 @@ bool frmInvoice::StartNewRow()
         // No row was stored: go back to browsing, so no cancel can touch the invoice shown before.
         tellFailure(e);
         mode = Mode::Browse;
-        reloadInvoices(addReturn());
+        try {
+            reloadInvoices(addReturn());
+        } catch (const DbError& again) {
+            // The file still held: the invoice shown before is shown by the
+            // timed re-read once it is free; one failure is told once.
+            mode = Mode::Browse;
+            if (!ui::isFileFailure(again)) tellFailure(again);
+        }
         return false;
     }
     showAddedRow(inv, true);

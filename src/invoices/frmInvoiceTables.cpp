@@ -247,7 +247,7 @@ void frmInvoice::buildControls()
         parts.push_back({{Make::Caption, QString(name) + "Caption", caption, 60, top, captionWidth, 285, "fmTotals"}});
         parts.push_back({{kind, name, "", figure, top, 1695, 285, "fmTotals"}, member});
     }
-    const ui::Controls c = ui::buildParts(Picture2, parts);
+    const ui::Controls c = ui::buildParts(Picture2, parts, [this] { return state_.prompt; });
 
     ui::showPicture(cmdOpenGrid, "drop-down", "Show the invoice numbers");
     ui::showPicture(cmdOpenGrid2, "drop-down", "Show the clients");

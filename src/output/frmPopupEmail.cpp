@@ -1,5 +1,7 @@
 #include "output/frmPopupEmail.h"
 
+#include "ui/FileFailures.h"
+
 #include "output/MailingProgress.h"
 #include "ui/Twips.h"
 #include "platform/mail/Mail.h"
@@ -151,8 +153,11 @@ frmPopupEmail::frmPopupEmail(app::AppState& state, ReportRunning& runner, QWidge
     cmdCancel->setGeometry(ui::twipRect(5745, 5220, 1335, 420));
     cmdSend->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
-    connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // A failure of the file the send meets (the invoice read, its mark written) is told in the file's words,
+    // and the dialog stays with everything typed.
+    const ui::PromptOf tells = [this] { return state_.prompt; };
+    connect(cmdSend, &QPushButton::clicked, this, ui::guardedCommand(tells, [this] { cmdSend_Click(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, ui::guardedCommand(tells, [this] { cmdCancel_Click(); }));
 
     // Load: only the attachment list, so what the opener put in stays.
     cboFileType->addItems(attachmentTypeNames());

@@ -81,7 +81,7 @@ GridPayment::GridPayment(PaymentList which, app::AppState& state, grids::ListSer
     if (!archived()) {
         cmdArchive = ownCommand("cmdArchive", "archive", "A&rchive", "Archive Selected Records");
         cmdArchive->setEnabled(cmdDelete->isEnabled());
-        connect(cmdArchive, &QPushButton::clicked, this, &GridPayment::cmdArchive_Click);
+        onCommand(cmdArchive, [this] { cmdArchive_Click(); });
         // The archive move goes with the delete: both need rows in the list.
         connect(&view(), &grids::ListView::queried, this, [this] { cmdArchive->setEnabled(cmdDelete->isEnabled()); });
     }
@@ -183,8 +183,11 @@ void GridPayment::LookupClient(const QString& clientName)
     engine().setTop(0);
     // The client's payments alone, in place of any search made before.
     engine().setSearchClause({{{"[Payments].[Client Name] = ?", {clientName}}}});
+    const app::FileBusyMet busy;
     if (!DoSqlAgain()) {
-        state().prompt->info("Search effort was unsuccessful");
+        // Not "unsuccessful" where the file was held: the payments sought may well be there.
+        if (busy.met()) state().prompt->error(data::fileBusyText());
+        else state().prompt->info("Search effort was unsuccessful");
         return;
     }
     if (gridRows() >= 2 && !gridText(topRow(), 1).trimmed().isEmpty()) view().highlight(topRow());

@@ -1,10 +1,12 @@
 #include "ui/Parts.h"
 
+#include "ui/FileFailures.h"
+
 #include <QPushButton>
 
 namespace ui {
 
-Controls buildParts(QWidget* screen, const std::vector<Part>& parts)
+Controls buildParts(QWidget* screen, const std::vector<Part>& parts, const PromptOf& tells)
 {
     std::vector<Control> rows;
     for (const Part& p : parts) rows.push_back(p.control);
@@ -13,7 +15,8 @@ Controls buildParts(QWidget* screen, const std::vector<Part>& parts)
         QWidget* w = built[p.control.name];
         if (p.member) p.member(w);
         if (!p.look.isEmpty()) w->setStyleSheet(p.look);
-        if (p.run) QObject::connect(qobject_cast<QPushButton*>(w), &QPushButton::clicked, screen, p.run);
+        if (p.run)
+            QObject::connect(qobject_cast<QPushButton*>(w), &QPushButton::clicked, screen, guardedCommand(tells, p.run));
     }
     return built;
 }

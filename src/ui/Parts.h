@@ -3,6 +3,7 @@
 // placement table (ui::build) with what the screen does with the control —
 // the member that holds it, how it looks beyond its kind (a style sheet) and,
 // for a button, the command a click runs.
+#include "ui/FileFailures.h"
 #include "ui/Layout.h"
 
 #include <functional>
@@ -24,7 +25,8 @@ std::function<void(QWidget*)> into(T*& member)
 }
 
 // Builds the parts' rows on `screen` as `build` does, then fills the members,
-// gives the looks and connects the buttons' commands.
-Controls buildParts(QWidget* screen, const std::vector<Part>& parts);
+// gives the looks and connects the buttons' commands, each telling a failure
+// of the file it meets through `tells` (ui/FileFailures.h).
+Controls buildParts(QWidget* screen, const std::vector<Part>& parts, const PromptOf& tells);
 
 } // namespace ui

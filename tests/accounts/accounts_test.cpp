@@ -444,28 +444,46 @@ TEST_F(Posting, TheAccountIsHeldAgainstASecondWorkstationsPosting)
     EXPECT_FALSE(alpha.active());
 }
 
-TEST_F(Posting, AFailedSaveWritesNothingAndKeepsTheTicks)
+TEST_F(Posting, AFailedSaveWritesNothingKeepsTheTicksAndIsToldInTheFilesWordsWhereTheFileFailed)
 {
+    // What failed, and what the user is told of it: a file held past the wait,
+    // or one none may write, is no error to try again at once.
+    const QString readOnly = "The database file /x/Dictalyne.mdb cannot be written: the file is read-only. Nothing was saved.";
+    const struct {
+        data::DbError failure;
+        QString told;
+    } cases[] = {
+        {data::DbError(data::err::Generic, "injected"), "An Error has been encountered.  Please try again."},
+        {data::DbError(data::err::Locked, data::fileBusyText()), data::fileBusyText()},
+        {data::DbError(data::err::PermissionDenied, readOnly), readOnly},
+    };
     const qint64 account = addAccount(db, "A", "Checking", cur("100"));
     const qint64 r1 = addRow(db, "A", cur("1"));
     const qint64 r2 = addRow(db, "A", cur("2"), "p", "Expenditures", "YES");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        PostingSession session(db, one->state.identity);
+        session.start(account, {r1, r2});
+        session.toggle(r1);
+        session.toggle(r2);
+        const QByteArray before = fileBytes(env.dbPath());
+        int calls = 0;
+        session.checkpoint = [&](const char*) {
+            if (++calls == 2) throw c.failure;
+        };
+        const PostingSession::SaveResult failed = session.save();
+        EXPECT_TRUE(failed.failed);
+        EXPECT_EQ(fileBytes(env.dbPath()), before);
+        EXPECT_TRUE(session.active());
+        EXPECT_FALSE(failed.ended());
+        EXPECT_EQ(failed.notice().text, c.told);
+        EXPECT_EQ(failed.notice().title, "Dictalyne Error Message");
+        session.cancel();
+    }
     PostingSession session(db, one->state.identity);
     session.start(account, {r1, r2});
     session.toggle(r1);
     session.toggle(r2);
-    const QByteArray before = fileBytes(env.dbPath());
-    int calls = 0;
-    session.checkpoint = [&](const char*) {
-        if (++calls == 2) throw data::DbError(data::err::Generic, "injected");
-    };
-    const PostingSession::SaveResult failed = session.save();
-    EXPECT_TRUE(failed.failed);
-    EXPECT_EQ(fileBytes(env.dbPath()), before);
-    EXPECT_TRUE(session.active());
-    EXPECT_FALSE(failed.ended());
-    EXPECT_EQ(failed.notice().text, "An Error has been encountered.  Please try again.");
-    EXPECT_EQ(failed.notice().title, "Dictalyne Error Message");
-    session.checkpoint = nullptr;
     EXPECT_EQ(session.save().written, 2);
 }
 

@@ -23,11 +23,14 @@
 #include "program/ScreenCatalogue.h"
 #include "support/BusyFile.h"
 #include "support/MeanwhilePrompt.h"
+#include "HeldFileRows.h"
 #include "ThreeScreens.h"
 #include "support/TestEnv.h"
 #include "ui/DisplayText.h"
 
+#include <QAction>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -47,6 +50,9 @@
 using testing_support::BusyWaiterDoubleInPlace;
 using testing_support::HeldFile;
 using testing_support::TestEnv;
+using testing_support::addArchivable;
+using testing_support::addDeletable;
+using testing_support::archiveTables;
 
 namespace {
 
@@ -104,39 +110,6 @@ struct Case {
     std::function<void(Program&)> act;      // with the file held
     std::function<void(Program&)> nothingHalf;   // with the file free again
 };
-
-// What an archive moves, two of each: invoices of Client 1 with their items
-// and their payment rows, expenditures, and payments of their own.
-void addArchivable(data::Database& db)
-{
-    using invoice_test::m;
-    const qint64 first = invoice_test::insertInvoice(db, "A-1", "Client 1", m("0"), m("100"), m("0"), m("0"), m("100"));
-    invoice_test::insertItem(db, first, "I1", "100", "0");
-    const qint64 second =
-        invoice_test::insertInvoice(db, "A-2", "Client 1", m("100"), m("50"), m("0"), m("0"), m("150"), "2024-03-05");
-    invoice_test::insertItem(db, second, "I2", "50", "0");
-    for (const char* date : {"2024-03-02", "2024-03-06"})
-        db.execute("INSERT INTO Payments ([Client Name], [Date], Payment, Balance) VALUES ('Client 1', ?, ?, ?)",
-                   {date, m("40"), m("60")});
-    for (const char* description : {"Paper", "Ink"})
-        db.execute("INSERT INTO Expenditures (Category, [Date], Description, Cost, Posted) "
-                   "VALUES ('Supplies', '2024-05-01', ?, ?, 'NO')",
-                   {description, m("25")});
-}
-
-// Every row of the tables an archive moves between, to see that nothing moved.
-QString archiveTables(data::Database& db)
-{
-    QStringList out;
-    for (const char* table : {"Invoices", "InvoiceItems", "InvoicesArchive", "InvoiceItemsArchive", "Payments",
-                              "PaymentsArchive", "Expenditures", "ExpendituresArchive", "Clients", "Accounts", "Routines"})
-        for (const auto& row : db.rows(QString("SELECT * FROM %1 ORDER BY 1").arg(table))) {
-            QStringList cells{table};
-            for (const QVariant& v : row) cells << v.toString();
-            out << cells.join('|');
-        }
-    return out.join('\n');
-}
 
 // A list's Archive of its ticked first row, from the view `items` names.
 template <class List>
@@ -196,25 +169,6 @@ Case screenArchive(const char* name, const QString& screen)
                 EXPECT_EQ(s->mode, app::Mode::Browse);
                 EXPECT_NE(s->shownIndex(), 0) << "the screen left the row it could not archive";
             }};
-}
-
-// What a delete removes: what an archive moves, and an archived row of each
-// archive, an account its expenditures are charged to, a routine.
-void addDeletable(data::Database& db)
-{
-    using invoice_test::m;
-    addArchivable(db);
-    db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', ?)", {m("500")});
-    db.execute("UPDATE Expenditures SET Account = 'Bank'");
-    db.execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')");
-    const qint64 old = invoice_test::insertInvoice(db, "Z-1", "Client 2", m("0"), m("30"), m("0"), m("0"), m("30"));
-    db.execute("INSERT INTO InvoicesArchive SELECT * FROM Invoices WHERE [Index] = ?", {old});
-    db.execute("DELETE FROM Invoices WHERE [Index] = ?", {old});
-    db.execute("INSERT INTO PaymentsArchive ([Client Name], [Date], Payment, Balance) VALUES ('Client 2', '2023-03-02', ?, 0)",
-               {m("30")});
-    db.execute("INSERT INTO ExpendituresArchive (Category, [Date], Description, Cost, Posted) "
-               "VALUES ('Supplies', '2023-05-01', 'Toner', ?, 'NO')",
-               {m("15")});
 }
 
 // A record screen's Delete of the row it shows (every question answered Yes).
@@ -721,4 +675,115 @@ TEST(BusyFile, EveryRecordScreensCancelIsDoneWholeOrNotAtAll)
             else EXPECT_EQ(fileText(p.db()).toStdString(), before.toStdString());
         }
     }
+}
+
+// A close whose save meets the file locked whole (the close box and File,
+// Exit, each answered Yes) says so in the busy file's words, once, and the
+// screen stays with what was typed; the close box once the file is free saves
+// it and closes.
+TEST(BusyFile, ACloseWhoseSaveMeetsTheFileLockedWholeKeepsTheScreenAndTheTyping)
+{
+    const struct {
+        const char* name;
+        std::function<void(Program&)> close;
+    } closes[] = {
+        {"the screen's close box", [](Program& p) { p.mdi.screens().window(app::screens::frmExpenditures)->close(); }},
+        {"File, Exit", [](Program& p) { p.mdi.findChild<QAction*>("mnuExit")->trigger(); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        addDeletable(p.db());
+        QPointer<expenditures::frmExpenditures> s =
+            qobject_cast<expenditures::frmExpenditures*>(p.mdi.openScreen(app::screens::frmExpenditures));
+        ASSERT_TRUE(s);
+        QCoreApplication::processEvents();
+        s->txtRemarks->setFocus();
+        QTest::keyClicks(s->txtRemarks, "second try");
+        ASSERT_EQ(s->mode, app::Mode::Edit);
+        const qint64 shown = s->shownIndex();
+        const QString tables = archiveTables(p.db());
+        p.ws->prompt->clear();
+        {
+            BusyWaiterDoubleInPlace waiter;
+            HeldFile other(p.env.dbPath(), HeldFile::Hold::Whole);
+            ASSERT_TRUE(other.holding());
+            p.ws->prompt->answers = {ui::Answer::Yes};
+            c.close(p);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(p.told(), QStringList{data::fileBusyText()});
+        EXPECT_EQ(archiveTables(p.db()), tables);
+        ASSERT_TRUE(s) << "the screen went with the typing";
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_TRUE(p.mdi.isVisible()) << "the program ended with the typing";
+        EXPECT_EQ(s->mode, app::Mode::Edit);
+        EXPECT_EQ(s->txtRemarks->text(), "second try");
+
+        p.ws->prompt->clear();
+        p.ws->prompt->answers = {ui::Answer::Yes};
+        p.mdi.screens().window(app::screens::frmExpenditures)->close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(p.told().isEmpty()) << p.told().join(" | ").toStdString();
+        EXPECT_FALSE(s && s->isVisible());
+        EXPECT_EQ(p.db().scalar("SELECT Remarks FROM Expenditures WHERE [Index] = ?", {shown}).toString(), "second try");
+    }
+}
+
+// Add Payment's pop-up closed while another program holds the file whole:
+// nothing reaches the event loop, the Main Screen stays as it was, and the
+// next Add Payment with the file free opens the pop-up for the client.
+TEST(BusyFile, AddPaymentsPopUpClosedWithTheFileHeldLeavesTheMainScreenWhole)
+{
+    Program p;
+    std::optional<HeldFile> other;
+    std::optional<BusyWaiterDoubleInPlace> waiter;
+    int opened = 0;
+    p.mdi.showModal = [&](QDialog& d) {
+        ++opened;
+        auto* popup = qobject_cast<payments::frmPopupPayment*>(&d);
+        ASSERT_TRUE(popup);
+        if (opened > 1) return;
+        d.show();
+        QCoreApplication::processEvents();
+        popup->txtAmount->setFocus();
+        QTest::keyClicks(popup->txtAmount, "25");
+        waiter.emplace();
+        other.emplace(p.env.dbPath(), HeldFile::Hold::Whole);
+        ASSERT_TRUE(other->holding());
+        QTest::mouseClick(popup->cmdClose, Qt::LeftButton);
+    };
+    const QString city = p.main->txtCity->text();
+    QTest::mouseClick(p.main->cmdPayment, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    for (const QString& t : p.told()) EXPECT_FALSE(t.contains("error has been encountered", Qt::CaseInsensitive)) << t.toStdString();
+    EXPECT_EQ(p.main->mode, app::Mode::Browse);
+    EXPECT_EQ(p.main->txtCity->text(), city);
+    other.reset();
+    waiter.reset();
+
+    p.ws->prompt->clear();
+    QTest::mouseClick(p.main->cmdPayment, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, 2) << p.ws->prompt->texts().join(" | ").toStdString();
+    EXPECT_TRUE(p.told().isEmpty()) << p.told().join(" | ").toStdString();
+}
+
+// A record screen that goes away with its edit under way (the main window
+// deleted, not closed) gives its lock back without waiting on the event loop:
+// the program's wait, which keeps the windows painting, is never asked while
+// the screen is half gone.
+TEST(BusyFile, AScreenGoingAwayNeverWaitsWithTheEventLoopRunning)
+{
+    Program p;
+    p.main->txtCity->setFocus();
+    QTest::keyClicks(p.main->txtCity, "x");
+    ASSERT_EQ(p.main->mode, app::Mode::Edit);
+    BusyWaiterDoubleInPlace waiter;
+    HeldFile other(p.env.dbPath(), HeldFile::Hold::Whole);
+    ASSERT_TRUE(other.holding());
+    delete p.main;
+    p.main = nullptr;
+    EXPECT_EQ(waiter->asked, 0) << "the going screen waited with the event loop running";
 }

@@ -29,14 +29,20 @@ struct EscapedFailures : ::testing::Test {
     TestEnv env;
     std::unique_ptr<TestEnv::Workstation> ws = env.workstation();
     app::Application* application = app::Application::instance();
+    // The failures here are caused on purpose: what the user is told is what
+    // is tested, so they fail no test, for these tests only.
+    app::Application::EscapeWatch watchBefore;
     void SetUp() override
     {
         ASSERT_NE(application, nullptr);
         application->setPrompt(ws->prompt.get());
+        watchBefore = application->setEscapeWatch({});
     }
     void TearDown() override
     {
-        if (application) application->setPrompt(nullptr);
+        if (!application) return;
+        application->setPrompt(nullptr);
+        application->setEscapeWatch(std::move(watchBefore));
     }
 };
 
@@ -90,4 +96,19 @@ TEST_F(EscapedFailures, AChangeUnderWayWritesNothing)
     EXPECT_EQ(ws->prompt->lastText(), "An error has been encountered, please try again");
     EXPECT_EQ(db.scalar("SELECT Balance FROM Accounts WHERE Designation = 'A'").toLongLong(), 1000000);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Expenditures").toInt(), 0);
+}
+
+TEST_F(EscapedFailures, TheWatchHearsOfEachFailureWithItsWordsBesideTheUser)
+{
+    // The test programs' watch fails the test that caused the failure; here
+    // one that only counts stands in for it.
+    QStringList heard;
+    application->setEscapeWatch([&](const QString& what) { heard << what; });
+    Thrower t;
+    t.onEvent = [] { throw data::DbError(data::err::Generic, "disk I/O error"); };
+    QEvent e(QEvent::User);
+    QCoreApplication::sendEvent(&t, &e);
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(heard.front().contains("disk I/O error")) << heard.front().toStdString();
+    EXPECT_EQ(ws->prompt->lastText(), "An error has been encountered, please try again");
 }

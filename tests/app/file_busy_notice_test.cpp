@@ -73,10 +73,13 @@ TEST(FileBusyNotice, TellsAtOnceKeepsPaintingAndEndsByTheUserOrTheLimit)
 TEST(FileBusyNotice, ACommandsFailureTextGivesWayToTheBusyFile)
 {
     const data::DbError busy(data::err::Locked, data::fileBusyText());
-    const data::DbError other(data::err::PermissionDenied, "The database file cannot be written.");
+    // A file none may write is no error to try again at once either: its own words alone.
+    const data::DbError readOnly(data::err::PermissionDenied, "The database file cannot be written.");
+    const data::DbError other(data::err::DeviceIoError, "disk I/O error");
     EXPECT_EQ(app::busyOrFailureText(busy, "An Error has been encountered."), data::fileBusyText());
+    EXPECT_EQ(app::busyOrFailureText(readOnly, "An Error has been encountered."), "The database file cannot be written.");
     EXPECT_EQ(app::busyOrFailureText(other, "An Error has been encountered."),
-              "An Error has been encountered.\n\nThe database file cannot be written.");
+              "An Error has been encountered.\n\ndisk I/O error");
     EXPECT_EQ(app::Application::failureText(data::fileBusyText()), data::fileBusyText());
     // A report whose records could not be read for it is no "Error Printing Report.".
     EXPECT_EQ(app::reportFailureText("The records of the report Clients cannot be read: " + data::fileBusyText()),

@@ -4,6 +4,7 @@
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRunner.h"
 #include "output/OutputServices.h"
+#include "support/BusyFile.h"
 #include "support/TestEnv.h"
 #include "OutputTestSupport.h"
 #include "support/Pictures.h"
@@ -229,6 +230,43 @@ TEST_F(InvoiceEmailTest, AFailedSendKeepsTheDialogAndEverythingTypedForTheNextTr
     EXPECT_TRUE(d->sent());
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(leftovers());
+}
+
+// A Send that meets the database file another program holds whole says so
+// once, in the busy file's words, sends nothing and keeps the dialog with what
+// was typed; the same Send once the file is free goes, once.
+TEST_F(InvoiceEmailTest, ASendThatMeetsTheFileHeldIsToldInItsWordsAndKeepsTheDialog)
+{
+    auto d = open();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    d->txtTo->clear();
+    QTest::keyClicks(d->txtTo, "accounts@acme.example");
+    d->txtSubject->selectAll();
+    QTest::keyClicks(d->txtSubject, "March transcripts");
+    QTest::mouseClick(d->chkBody, Qt::LeftButton);
+    {
+        testing_support::BusyWaiterDoubleInPlace waiter;
+        testing_support::HeldFile other(env.dbPath(), testing_support::HeldFile::Hold::Whole);
+        ASSERT_TRUE(other.holding());
+        QTest::mouseClick(d->cmdSend, Qt::LeftButton);
+    }
+    EXPECT_EQ(ws->prompt->texts(), QStringList{data::fileBusyText()});
+    EXPECT_TRUE(mail.sent.empty());
+    EXPECT_TRUE(d->isVisible()) << "the dialog closed with the typing";
+    EXPECT_FALSE(d->sent());
+    EXPECT_EQ(d->txtTo->text(), "accounts@acme.example");
+    EXPECT_EQ(d->txtSubject->text(), "March transcripts");
+    EXPECT_TRUE(d->chkBody->isChecked());
+    EXPECT_FALSE(leftovers());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
+
+    ws->prompt->clear();
+    QTest::mouseClick(d->cmdSend, Qt::LeftButton);
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    ASSERT_EQ(mail.sent.size(), 1u);
+    EXPECT_EQ(mail.sent[0].message.to, "accounts@acme.example");
+    EXPECT_TRUE(d->sent());
 }
 
 // Cancel while the attachment is written: nothing is sent, no file is left,

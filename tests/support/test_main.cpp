@@ -9,6 +9,11 @@
 // it, so whatever of the program still reads the desktop's region through it
 // fails here as it would for a user of that desktop.
 //
+// A failure that reaches the event loop fails the test that caused it: the
+// program tells the user and goes on, but every such failure is a command that
+// let something through that it should have told in its own words. A test
+// that causes one on purpose switches this off for its own scope.
+//
 // Every test also has a Linux desktop's keys (support/DesktopKeys.h), not the
 // Windows ones Qt's offscreen platform would answer.
 #include "app/Application.h"
@@ -22,6 +27,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     testing_support::useDesktopKeys();
     app::Application app(argc, argv);
+    app.setEscapeWatch([](const QString& what) {
+        ADD_FAILURE() << "a failure reached the event loop: " << what.toStdString();
+    });
     QApplication::setApplicationName("Dictalyne");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
