@@ -19,12 +19,13 @@ namespace app {
 class ChangeWords {
 public:
     // A stored value of a column of `kind` as the user reads it: "Leeds" in
-    // quotes, $2.00, 3/1/2024, ticked; "no amount", "no date", "nothing".
+    // quotes, $2.00, 3/1/2024, ticked; "no amount", "no date", "nothing" (an
+    // empty text too).
     static QString stored(data::Kind kind, const QVariant& raw);
     // What a box shows, as the user reads it: a date as a date, a tick box
-    // "ticked" or "not ticked", anything else in quotes.
+    // "ticked" or "not ticked", anything else in quotes ("nothing" when empty).
     static QString shown(const QVariant& boxValue);
-    // A choice of options by the option chosen: its caption in quotes ("" for none).
+    // A choice of options by the option chosen: its caption in quotes ("nothing" for none).
     static QString chosen(const QString& optionCaption);
 
     // The name of a column's box where the screen gives its column a caption

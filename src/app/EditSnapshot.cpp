@@ -248,7 +248,12 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
         c.before = data::Recordset::fromStorage(was[size_t(i)], k);
         c.after = data::Recordset::fromStorage(is[size_t(i)], k);
         c.worksFromStored = w.worksFromStored.contains(col, Qt::CaseInsensitive);
-        c.text = w.caption(col) + " changed from " + valueText(k, was[size_t(i)]) + " to " + valueText(k, is[size_t(i)]);
+        const auto said = [&](const QVariant& raw) {
+            const auto shown = w.shownAs.find(col);
+            return shown == w.shownAs.end() ? valueText(k, raw)
+                                            : ChangeWords::shown((*shown)(data::Recordset::fromStorage(raw, k)));
+        };
+        c.text = w.caption(col) + " changed from " + said(was[size_t(i)]) + " to " + said(is[size_t(i)]);
         add(c);
     }
 

@@ -527,6 +527,39 @@ int cursorOf(const QWidget* w)
     return -1;
 }
 
+// The titled frame a box stands in, nearest first (none: "").
+QString frameOf(const QWidget* box)
+{
+    for (const QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+        if (const QString t = titleOf(qobject_cast<const QGroupBox*>(p)); !t.isEmpty()) return t;
+    return {};
+}
+
+// The caption beside a box; where another box of the record (`boxes`) bears
+// the same caption (a City under "My Information" and one under "Client
+// Information"), the frame it stands in goes first, so the two are told apart.
+QString labelOf(QWidget* box, const std::vector<Field>& boxes)
+{
+    const QString label = boxCaption(box);
+    for (const Field& other : boxes)
+        if (other.control && other.control != box && !qobject_cast<const QAbstractButton*>(other.control) &&
+            boxCaption(other.control) == label) {
+            const QString frame = frameOf(box);
+            return frame.isEmpty() ? label : frame + " " + label;
+        }
+    return label;
+}
+
+// A box as the user reads its name, from the screen alone: a check box by its
+// own caption, any other box by the caption beside it (labelOf).
+ChangeWords::Box shownName(QWidget* box, const std::vector<Field>& boxes)
+{
+    ChangeWords::Box name;
+    if (const auto* own = qobject_cast<const QAbstractButton*>(box)) name.own = own->text().remove('&').trimmed();
+    if (name.own.isEmpty()) name.label = labelOf(box, boxes);
+    return name;
+}
+
 // What a box, or a choice of options, shows (ChangeWords): the chosen option's caption.
 QString shownText(const QList<QWidget*>& choice)
 {
@@ -559,13 +592,14 @@ QString RecordScreen::nameOf(const QList<QWidget*>& choice) const
         name.frame = choiceCaption(choice);
         return ChangeWords::nameOf(name);
     }
+    const ChangeWords::Box shown = shownName(box, fields_);
+    name.own = shown.own;
+    name.label = shown.label;
     for (const Field& f : fields_)
         if (f.control == box) {
             name.column = ChangeWords::columnOfBox(SaveWrites(), f.column);
             break;
         }
-    if (const auto* own = qobject_cast<const QAbstractButton*>(box)) name.own = own->text().remove('&').trimmed();
-    name.label = boxCaption(box);
     return ChangeWords::nameOf(name);
 }
 
@@ -808,6 +842,25 @@ SnapshotOf RecordScreen::SaveWrites() const
     w.archive = archivedTo;
     w.archiveNamedBy = archiveNamedBy;
     w.worksFromStored = savedFromStored;
+    // Each column is named as the screen captions its box ("Total Cost" for
+    // Cost), or the frame of its choice of options; a column bound to several
+    // boxes that make no one choice (a tick box a day) keeps its own name. A
+    // box that shows its value in a form of its own names changes in that form.
+    QHash<QString, QList<QWidget*>> boxes;
+    for (const Field& f : fields_)
+        if (f.control) boxes[f.column] << f.control;
+    for (auto b = boxes.constBegin(); b != boxes.constEnd(); ++b) {
+        const QList<QWidget*> choice = choiceOf(b.value().front());
+        const bool oneChoice = b.value().size() == 1 ? choice.size() == 1
+                                                     : std::all_of(b.value().begin(), b.value().end(),
+                                                                   [&](QWidget* w) { return choice.contains(w); });
+        if (!oneChoice) continue;
+        const QString name = choice.size() > 1 ? choiceCaption(choice) : ChangeWords::nameOf(shownName(choice.front(), fields_));
+        if (!name.isEmpty() && name != b.key()) w.labels.insert(b.key(), name);
+    }
+    for (const Field& f : fields_)
+        if (f.shows && (f.kind == FieldKind::Text || f.kind == FieldKind::Time) && boxes.value(f.column).size() == 1)
+            w.shownAs.insert(f.column, [shows = f.shows](const QVariant& v) { return shows(v).toString(); });
     return w;
 }
 

@@ -665,7 +665,10 @@ app::SnapshotOf frmMainScreen::SaveWrites() const
 {
     app::SnapshotOf w = RecordScreen::SaveWrites();
     // Named as the screen and the Additional Settings dialog show them.
-    w.labels = clientCaptions();
+    for (auto c = clientCaptions().constBegin(); c != clientCaptions().constEnd(); ++c) w.labels.insert(c.key(), c.value());
+    // The "Last Payment" frame's boxes are captioned "Date:" and "Amount:"
+    // inside it: alone those say nothing of what was paid.
+    for (const char* column : {"Last Payment Date", "Last Payment Amount"}) w.labels.insert(column, column);
     // The count reads an empty weight as 2 (countSettingsOf): the two are one setting.
     w.emptyReadsAs = {{"FontValue", qint64(2)}};
     return w;

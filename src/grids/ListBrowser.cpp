@@ -671,8 +671,17 @@ bool ListBrowser::eventFilter(QObject* o, QEvent* e)
 
 QString ListBrowser::altLetters() const
 {
-    // The commands' letters, then the buttons' own caption letters.
-    return "DINUHTGC" "ASFME";
+    // The commands' letters, then the caption letters of the buttons that take
+    // a press now. A caption letter acts through its button, so while the
+    // button is disabled (Find and Sum on an empty list) the letter is no key
+    // of the screen and goes on to the menu bar (Alt+F the File menu), as a
+    // letter a record screen would not act on does.
+    QString letters = "DINUHTGC";
+    const std::pair<char, const QPushButton*> captions[] = {
+        {'A', cmdSort1}, {'S', cmdSort2}, {'F', cmdSearch}, {'M', cmdSum}, {'E', cmdRefGrid}};
+    for (const auto& [letter, button] : captions)
+        if (button && button->isEnabled()) letters += QLatin1Char(letter);
+    return letters;
 }
 
 bool ListBrowser::altKey(QChar letter)

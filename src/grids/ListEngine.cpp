@@ -333,9 +333,6 @@ QString ListEngine::sumText(const QString& column)
     // Exact: a money column adds as money, every other number as the decimal
     // it is, so a total of many amounts is the sum of what is stored.
     data::ExactSum sum;
-    // A column showing every decimal its amounts keep sums to as many
-    // decimals as its most precise amount shows.
-    int keptDecimals = 2;
     std::vector<data::Row> rows;
     if (cd && count() > 0) {
         try {
@@ -350,7 +347,6 @@ QString ListEngine::sumText(const QString& column)
             switch (cd->kind) {
             case data::Kind::Money:
                 sum.add(v.value<data::Currency>());
-                keptDecimals = std::max(keptDecimals, v.value<data::Currency>().keptDecimals());
                 break;
             case data::Kind::YesNo: sum.addInteger(v.toBool() ? -1 : 0); break;
             case data::Kind::Date: break;
@@ -366,8 +362,10 @@ QString ListEngine::sumText(const QString& column)
     if (def_.isMoney(column)) {
         const auto total = sum.amount();
         if (!total) return "Sum = " + data::amountTooLargeText();
-        return "Sum = " + (def_.keepsDecimals(column) ? total->formatWithDecimals(std::max(keptDecimals, total->keptDecimals()))
-                                                      : total->format());
+        // A column showing every decimal its amounts keep shows its sum as
+        // every amount is shown there: the decimals the total keeps, at least
+        // two, no trailing zero ("10,752 €", not "10,7520 €").
+        return "Sum = " + (def_.keepsDecimals(column) ? total->formatAsKept() : total->format());
     }
     if (sum.beyondReach()) return "Sum = " + data::amountTooLargeText();
     return "Sum = " + sum.text(data::userLocale());

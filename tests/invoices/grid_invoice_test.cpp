@@ -560,6 +560,29 @@ TEST_F(InvoicesList, ARunAgainThatFindsRowsTurnsTheCommandsOn)
 // A stored report choice the picker does not list: the view switch leaves it
 // stored (and names it on the Print button); the screen's activation stores
 // the list's first entry in its place.
+// A sum belongs to the view it was taken in: View Invoice Items does not take
+// the invoices' sum again over the items ("Sum = 0" under their first column,
+// which no one asked for), nor View Invoices the items'; a value the user
+// typed into the box stays.
+TEST_F(InvoicesList, ASumTakenInOneViewIsNotTakenAgainInTheOther)
+{
+    GridInvoice& l = open();
+    l.cboField->setCurrentText("SubTotal");
+    QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+    ASSERT_TRUE(l.txtValue->text().startsWith("Sum = $")) << l.txtValue->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_EQ(l.txtValue->text().toStdString(), "");
+    l.cboField->setCurrentText("Total Cost");
+    QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+    ASSERT_TRUE(l.txtValue->text().startsWith("Sum = $")) << l.txtValue->text().toStdString();
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    ASSERT_EQ(l.activeView(), GridInvoice::InvoicesView);
+    EXPECT_EQ(l.txtValue->text().toStdString(), "");
+    l.txtValue->setText("acm");
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_EQ(l.txtValue->text().toStdString(), "acm");
+}
+
 TEST_F(InvoicesList, AViewSwitchLeavesAnUnlistedReportChoiceStored)
 {
     auto* store = ws->state.settings;

@@ -1129,7 +1129,7 @@ TEST_F(InvoiceScreen, AChangedCommentIsNamedByItsCaption)
     a->cmdDelete_Click();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {first}).toInt(), 1);
     const QString told = alpha->prompt->texts().join("|");
-    EXPECT_TRUE(told.contains("since it was shown: Comments changed from \"\" to \"Paid by cheque\""))
+    EXPECT_TRUE(told.contains("since it was shown: Comments changed from nothing to \"Paid by cheque\""))
         << told.toStdString();
 }
 

@@ -112,7 +112,7 @@ std::vector<Path> paths()
             p.addsRows = !archived;
             p.hiddenColumn = "Item ID";
             p.hiddenValue = "X-9";
-            p.hiddenNamed = "Item ID changed from \"\" to \"X-9\"";
+            p.hiddenNamed = "Item ID changed from nothing to \"X-9\"";
             // Known by what it was for, when, and what it cost: it has no number the user sees.
             p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
             p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<frmExpenditures>(s).txtDescription, " Ltd"); };
