@@ -182,7 +182,12 @@ ui::Message PostingSession::SaveResult::notice() const
     // A file another holds or none may write is no error to try again at once: its own words.
     if (failed && fileFailed) return told(error, ui::kErrorTitle);
     if (failed) return told("An Error has been encountered.  Please try again.", ui::kErrorTitle);
-    if (!accountHeldBy.isEmpty()) return told(data::lockedByText(accountHeldBy));
+    // The posting held the account from its start: another workstation has
+    // it only because Unlock All Records cleared that lock.
+    if (!accountHeldBy.isEmpty())
+        return told(data::lockTakenSinceText(accountHeldBy, "account") +
+                    " Nothing has been posted: your ticks are still on the screen. Save them once that workstation "
+                    "lets the account go, or Cancel to drop them.");
     return told(leftAlone());
 }
 

@@ -315,7 +315,12 @@ void frmAccounts::closeEvent(QCloseEvent* e)
     // nor cancel, so the lock of its edit is given back here: left in the row
     // it would keep every other workstation out of the account, and this one
     // too the next time it opens it, until someone ran Unlock All Records.
-    cancelPending();
+    // A Cancel the file refused has said so once: the screen stays open with
+    // the edit and its lock, and nothing more is tried until the user closes again.
+    if (!cancelForClose()) {
+        e->ignore();
+        return;
+    }
     activity_->close();
     RecordScreen::closeEvent(e);
 }

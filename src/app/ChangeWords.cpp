@@ -8,6 +8,14 @@
 
 namespace app {
 
+namespace {
+
+// A text in quotes; an empty one is said as every other empty value is
+// ("no amount", "no date"): a pair of quotes reads as a slip, not as nothing.
+QString quoted(const QString& text) { return text.isEmpty() ? QStringLiteral("nothing") : "\"" + text + "\""; }
+
+} // namespace
+
 QString ChangeWords::stored(data::Kind kind, const QVariant& raw)
 {
     const QVariant v = data::Recordset::fromStorage(raw, kind);
@@ -21,7 +29,7 @@ QString ChangeWords::stored(data::Kind kind, const QVariant& raw)
     case data::Kind::Double:
     case data::Kind::Long:
     case data::Kind::AutoIndex: return v.isValid() ? QLocale().toString(v.toDouble(), 'g', 15) : QStringLiteral("nothing");
-    default: return "\"" + v.toString() + "\"";
+    default: return quoted(v.toString());
     }
 }
 
@@ -29,10 +37,10 @@ QString ChangeWords::shown(const QVariant& boxValue)
 {
     if (boxValue.metaType().id() == QMetaType::Bool) return boxValue.toBool() ? "ticked" : "not ticked";
     if (boxValue.metaType().id() == QMetaType::QDateTime) return ui::dateText(boxValue.toDate());
-    return "\"" + boxValue.toString() + "\"";
+    return quoted(boxValue.toString());
 }
 
-QString ChangeWords::chosen(const QString& optionCaption) { return "\"" + optionCaption + "\""; }
+QString ChangeWords::chosen(const QString& optionCaption) { return quoted(optionCaption); }
 
 QString ChangeWords::columnOfBox(const SnapshotOf& writes, const QString& column)
 {
@@ -50,9 +58,18 @@ QString ChangeWords::nowShows(const QString& name, const QString& shown) { retur
 
 QString ChangeWords::keepYoursQuestion(const QString& name, const QString& there, const QString& yours)
 {
-    return "Another workstation has changed " + name + " since this record was shown.\n\nThere: " + there +
-           "\nYours: " + yours +
+    return "Another workstation has changed " + name + " since this record was shown.\n\n" + thereAndYours(there, yours) +
            "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.";
+}
+
+QString ChangeWords::thereAndYours(const QString& there, const QString& yours)
+{
+    return "There: " + there + "\nYours: " + yours;
+}
+
+QString ChangeWords::bothValues(const QString& name, const QString& there, const QString& yours)
+{
+    return name + "\n" + thereAndYours(there, yours);
 }
 
 } // namespace app

@@ -19,12 +19,13 @@ namespace app {
 class ChangeWords {
 public:
     // A stored value of a column of `kind` as the user reads it: "Leeds" in
-    // quotes, $2.00, 3/1/2024, ticked; "no amount", "no date", "nothing".
+    // quotes, $2.00, 3/1/2024, ticked; "no amount", "no date", "nothing" (an
+    // empty text too).
     static QString stored(data::Kind kind, const QVariant& raw);
     // What a box shows, as the user reads it: a date as a date, a tick box
-    // "ticked" or "not ticked", anything else in quotes.
+    // "ticked" or "not ticked", anything else in quotes ("nothing" when empty).
     static QString shown(const QVariant& boxValue);
-    // A choice of options by the option chosen: its caption in quotes ("" for none).
+    // A choice of options by the option chosen: its caption in quotes ("nothing" for none).
     static QString chosen(const QString& optionCaption);
 
     // The name of a column's box where the screen gives its column a caption
@@ -47,6 +48,13 @@ public:
     // The question for a box the user typed into whose field another
     // workstation changed too: both values quoted, since the box shows theirs.
     static QString keepYoursQuestion(const QString& name, const QString& there, const QString& yours);
+    // One value of several a window would store, which another workstation
+    // changed too: "Hourly Cost\nThere: $25.00\nYours: $20.00".
+    static QString bothValues(const QString& name, const QString& there, const QString& yours);
+
+private:
+    // "There: …\nYours: …", the two values every such question quotes.
+    static QString thereAndYours(const QString& there, const QString& yours);
 };
 
 } // namespace app

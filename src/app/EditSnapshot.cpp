@@ -248,7 +248,12 @@ EditSnapshot::Compared EditSnapshot::compare(data::Database& db) const
         c.before = data::Recordset::fromStorage(was[size_t(i)], k);
         c.after = data::Recordset::fromStorage(is[size_t(i)], k);
         c.worksFromStored = w.worksFromStored.contains(col, Qt::CaseInsensitive);
-        c.text = w.caption(col) + " changed from " + valueText(k, was[size_t(i)]) + " to " + valueText(k, is[size_t(i)]);
+        const auto said = [&](const QVariant& raw) {
+            const auto shown = w.shownAs.find(col);
+            return shown == w.shownAs.end() ? valueText(k, raw)
+                                            : ChangeWords::shown((*shown)(data::Recordset::fromStorage(raw, k)));
+        };
+        c.text = w.caption(col) + " changed from " + said(was[size_t(i)]) + " to " + said(is[size_t(i)]);
         add(c);
     }
 
@@ -377,8 +382,11 @@ QString EditSnapshot::changedSinceText(bool lockCleared, bool paymentApplied)
     if (paymentApplied)
         return lockCleared ? "This invoice's lock was cleared and a payment was applied to it since you began. What changed: "
                            : "A payment was applied to this invoice since you began. What changed: ";
-    return lockCleared ? "The lock this edit held on the record was cleared by Unlock All Records, and the record was "
-                         "changed since you began: "
+    // Unlock All Records is not the only way: an add whose save writes a
+    // row stored already (the counting run's invoice) clears the row's lock
+    // as it writes, and this edit may have taken it after an Unlock All.
+    return lockCleared ? "The lock this edit held on the record was cleared meanwhile (by Unlock All Records, or by "
+                         "another workstation's save of the record), and the record was changed since you began: "
                        : "This record was changed on another workstation since you began: ";
 }
 

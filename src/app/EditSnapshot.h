@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,11 @@ struct SnapshotOf {
     // What an empty column reads as, where the program reads it as a value
     // (a client's change weight: 2): the two say the same, and no change is named.
     QHash<QString, QVariant> emptyReadsAs;
+    // A column whose box shows a stored value in a form of its own (a
+    // routine's Exclusions: dates in the desktop's form, not the file's):
+    // what the box shows of a value (Recordset::fromStorage). Its changes are
+    // named in that form, as the user reads them.
+    QHash<QString, std::function<QString(const QVariant&)>> shownAs;
     // The one place a column becomes the caption the user reads: its label, else its name.
     QString caption(const QString& column) const { return labels.value(column, column); }
 };

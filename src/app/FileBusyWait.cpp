@@ -1,7 +1,7 @@
 #include "app/FileBusyWait.h"
 
+#include "ui/Controls.h"
 #include "ui/FileFailures.h"
-
 #include "ui/Dialog.h"
 #include "ui/Prompt.h"
 
@@ -60,6 +60,9 @@ void FileBusyNotice::show()
     // starts in the middle of the wait.
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->show();
+    // Over the program's window, not the middle of the whole desktop: the
+    // wait is the program's, and its window may stand anywhere.
+    ui::centreOverWindow(box, over_);
     box->raise();
     box->repaint();
 }
@@ -127,6 +130,23 @@ QString busyOrFailureText(const data::DbError& e, const QString& ownText, bool w
     // A file none may write says which and why, and that nothing was saved: its words alone, as the busy file's.
     if (ui::isFileFailure(e)) return e.text();
     return withCause && !e.text().isEmpty() ? ownText + "\n\n" + e.text() : ownText;
+}
+
+bool refuseUnwritableFile(data::Database& db, ui::Prompt& prompt)
+{
+    try {
+        // Begun and rolled back at once: the write lock alone, taken through
+        // the busy wait as the command's write would take it; nothing changes.
+        // Inside a change under way the write has begun already.
+        if (!db.inTransaction()) {
+            const data::Database::Transaction probe(db);
+        }
+    } catch (const data::DbError& e) {
+        // The read-only file's words are the engine's failure text already.
+        prompt.error(busyOrFailureText(e, e.text(), false));
+        return true;
+    }
+    return false;
 }
 
 } // namespace app

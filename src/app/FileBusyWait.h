@@ -24,6 +24,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+namespace ui {
+class Prompt;
+}
+
 namespace app {
 
 class FileBusyNotice : public data::BusyWaiter {
@@ -82,10 +86,24 @@ private:
 };
 
 // What a command tells the user of a failure of the file: a busy file in the
-// user's words alone (nothing was changed; the typing is on the screen), any
+// user's words alone (nothing was changed; the typing is on the screen), a
+// file that cannot be written in its own words (which file, and why), any
 // other failure as `ownText` followed by what the file said, when
 // `withCause`.
 QString busyOrFailureText(const data::DbError& e, const QString& ownText, bool withCause = true);
+
+// The one check before a question whose Yes writes (a Delete, an Archive, a
+// list's command on its ticked rows): whether the file takes a write now,
+// through the program's one wait. Where it does not (another program or
+// workstation holds it, or it is read-only) the user is told once, in the
+// file's own words, and true says the command stops there: a question whose
+// answer could not then be carried out is not asked.
+bool refuseUnwritableFile(data::Database& db, ui::Prompt& prompt);
+
+// The file cannot be written (read-only, its folder read-only, or this user
+// may not write it): nothing of the statement was done, and the failure's
+// text names the file and what stands in the way.
+inline bool fileReadOnly(const data::DbError& e) { return e.number() == data::err::PermissionDenied; }
 
 // Whether a statement run since it was made failed for the busy file. A
 // command whose book turns a failure into an outcome (a posting's Failed, a

@@ -549,7 +549,7 @@ bool MainMDI::Load()
     // wait: the user is told at once what waits, and the wait has an end.
     const StartWait startWait(startWriteWaitMs_);
     const auto keptBusy = [&](const QString& couldNot) {
-        return QString("Another program has been writing to the file for over %1 seconds, so Dictalyne could not %2. "
+        return QString("Another program has been using the file for over %1 seconds, so Dictalyne could not %2. "
                        "Start Dictalyne again when that program has finished with the file.")
             .arg(startWriteWaitMs_ / 1000)
             .arg(couldNot);
@@ -653,7 +653,7 @@ bool MainMDI::Load()
                 step.run(state_);
             } catch (const data::DbError& e) {
                 // The step is left undone and the start goes on: it is done at a later start.
-                leftUndone = (during.ranOut() ? QString("Another program has been writing to the database file for "
+                leftUndone = (during.ranOut() ? QString("Another program has been using the database file for "
                                                         "over %1 seconds.")
                                                     .arg(startWriteWaitMs_ / 1000)
                                               : "The database file could not be written: " + e.text())
@@ -998,12 +998,14 @@ bool MainMDI::EndSession(bool mayAsk)
 
 bool MainMDI::settleWorkUnderWay(const QStringList& staying)
 {
-    return settleWorkOn([&staying](const QString& name) { return !staying.contains(name); });
+    // Without screens that stay, the program itself is closing.
+    return settleWorkOn([&staying](const QString& name) { return !staying.contains(name); }, {},
+                        staying.isEmpty() ? Leaving::Program : Leaving::Screen);
 }
 
 bool MainMDI::settleScreenClosing(const QString& name)
 {
-    return settleWorkOn([&name](const QString& screen) { return screen == name; });
+    return settleWorkOn([&name](const QString& screen) { return screen == name; }, {}, Leaving::Screen);
 }
 
 bool MainMDI::settleWorkBeforeUpkeep(const QString& task, const QStringList& staying)
@@ -1012,7 +1014,8 @@ bool MainMDI::settleWorkBeforeUpkeep(const QString& task, const QStringList& sta
                         {[&staying](const QString& name) { return staying.contains(name); }, task});
 }
 
-bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, const StayingOpen& staying)
+bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, const StayingOpen& staying,
+                           std::optional<Leaving> leaving)
 {
     // The screens with work under way, the one in front first:
     // the others (work the user left for another screen, a counting run's
@@ -1032,7 +1035,33 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, c
         }
         return found;
     };
-    if (!mayAsk_ || !state_.prompt || underWay().empty()) return true;
+    // Where a screen's save or Cancel refused (it has said why), the program stays open on that screen.
+    const auto stayOn = [this](const QString& name) {
+        if (QMdiSubWindow* w = screens_->window(name)) {
+            if (w->isMinimized()) w->showNormal();
+            mdiArea_->setActiveSubWindow(w);
+        }
+        return false;
+    };
+    // The work dropped and the locks given back on every screen before any
+    // screen closes, so that a Cancel the file refuses leaves the program
+    // whole, not half closed. Without `leaving` (upkeep) the screens' own
+    // letting go of the file drops it.
+    const auto dropAll = [&](const std::vector<std::pair<QString, RecordScreen*>>& pending) {
+        if (!leaving) return true;
+        for (const auto& [name, screen] : pending) {
+            const QPointer<RecordScreen> s = screen;
+            bool dropped = false;
+            const bool told = !ui::runCommand([this] { return state_.prompt; },
+                                              [&] { dropped = s->dropWorkUnderWay(*leaving); });
+            if (told || (!dropped && s)) return stayOn(name);
+        }
+        return true;
+    };
+    if (!state_.prompt) return true;
+    // Asked nothing (the desktop ending the session), the work is dropped unasked.
+    if (!mayAsk_) return dropAll(underWay());
+    if (underWay().empty()) return true;
     // The box being typed in has its say first: a cell's typing is committed,
     // and a value it refuses keeps the program open with the user in it.
     const TypingPlace typing;
@@ -1066,19 +1095,14 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, c
         typing.goBack();
         return false;
     }
-    // No: each screen's own closing drops its work and gives its lock back.
-    if (answer != ui::Answer::Yes) return true;
+    // No: each screen's work is dropped and its lock given back.
+    if (answer != ui::Answer::Yes) return dropAll(pending);
     for (const auto& [name, screen] : pending) {
         const QPointer<RecordScreen> s = screen;
         // A save that meets the file it cannot use has told it; the screen stays with its typing.
         const bool saved = ui::runCommand([this] { return state_.prompt; }, [&s] { s->saveWorkUnderWay(); });
         if (saved && s && !s->workUnderWay()) continue;
-        // The save refused (it has said why): the program stays open on that screen.
-        if (QMdiSubWindow* w = screens_->window(name)) {
-            if (w->isMinimized()) w->showNormal();
-            mdiArea_->setActiveSubWindow(w);
-        }
-        return false;
+        return stayOn(name);
     }
     return true;
 }

@@ -154,8 +154,9 @@ public:
     // they close the screens) with work under way on a screen asks once
     // whether to save it, naming each such screen: Yes saves each through its
     // own Save and Apply (one that refuses keeps everything open on its
-    // screen), No leaves it to the screens' own closing, which drops it, and
-    // Cancel keeps everything open as it was. False when nothing may close.
+    // screen), No drops it through each screen's own Cancel before anything
+    // closes (one the file refuses keeps everything open, said), and Cancel
+    // keeps everything open as it was. False when nothing may close.
     bool settleWorkUnderWay(const QStringList& staying = {});
     // Upkeep that lets go of the database (a compaction, a restore) closes
     // every screen but `staying`, and those that stay (the Main Screen) lose
@@ -209,7 +210,13 @@ private:
         std::function<bool(const QString& name)> screen;
         QString task;
     };
-    bool settleWorkOn(const std::function<bool(const QString& name)>& closing, const StayingOpen& staying = {});
+    // `leaving`: what the closing is (a screen's close, the program's exit).
+    // With it, No drops each screen's work through its own Cancel before
+    // anything closes, and a Cancel the file refuses keeps everything open
+    // (told in the words of the close or the exit). Without it (upkeep), the
+    // screens' letting go of the file drops the work.
+    bool settleWorkOn(const std::function<bool(const QString& name)>& closing, const StayingOpen& staying = {},
+                      std::optional<Leaving> leaving = std::nullopt);
     bool mayAsk_ = true;
     // `failure`: the engine-style number of why it could not (0 for a read-only file).
     bool openDatabase(QString* why, int* failure, const std::function<bool()>& busyWaiting = {});

@@ -1,6 +1,7 @@
 #include "app/RecordScreen.h"
 
 #include "app/Application.h"
+#include "app/AskedWrite.h"
 #include "app/ChangeWords.h"
 #include "app/KeptTyping.h"
 #include "app/FileBusyWait.h"
@@ -37,6 +38,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -216,16 +218,22 @@ void RecordScreen::openScreen(const QString& name)
 bool RecordScreen::refuseHeldRow()
 {
     QString holder;
+    bool held = false;
     try {
-        if (!shownRowHeldByAnother(&holder)) return false;
+        held = shownRowHeldByAnother(&holder);
     } catch (const DbError& e) {
         // Who holds the row is not known (the file busy, or unreadable): the
         // command is not begun, and the user is told why, once.
         state_.prompt->error(busyOrFailureText(e, Application::kFailureText));
         return true;
     }
-    state_.prompt->info(data::lockedByText(holder));
-    return true;
+    if (held) {
+        state_.prompt->info(data::lockedByText(holder));
+        return true;
+    }
+    // Readable is not writable: a file another program writes to (or a
+    // read-only one) would let the command ask its questions and then refuse.
+    return refuseUnwritableFile(*state_.gDatabase, *state_.prompt);
 }
 
 bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone)
@@ -309,9 +317,12 @@ void RecordScreen::ShowLockState()
     // A row this workstation ticked in a list is free here: the flag must not
     // go on naming the holder of the row shown before.
     if (s.isEmpty() || s == me.rowMark()) {
-        hideLockLabel();
+        const QString flag = freeRowFlag();
+        if (flag.isEmpty()) hideLockLabel();
+        else showLockLabel(flag, 8);
     } else if (s != me.computerName) {
-        showLockLabel("Locked By:\r\n" + s, 8);
+        // A row mark names no computer the user knows.
+        showLockLabel(data::isRowMark(s) ? QString("Ticked in a List\r\nElsewhere") : "Locked By:\r\n" + s, 8);
     } else if (s == me.computerName) {
         // No edit is under way while a row is being shown: the lock is stale.
         if (ownLockWaitsForTick && mode != refreshWord()) {
@@ -403,8 +414,21 @@ void RecordScreen::SetAddEditMode()
     ShowEditButtons();
 }
 
+bool RecordScreen::takeEditForSave()
+{
+    const QScopedValueRollback<bool> saving(editForSave_, true);
+    SetAddEditMode();
+    return mode == Mode::Edit;
+}
+
 void RecordScreen::editRefusedByFile(qint64 key, const DbError& e)
 {
+    if (editForSave_) {
+        // The user pressed Save: what they typed is what they asked to keep,
+        // and each Save is a command of its own, told each time.
+        state_.prompt->error(e.busy() ? SaveCheck::busyText() : e.text() + SaveCheck::typingKept());
+        return;
+    }
     // The key that asked for the edit is in its box already: no edit took the
     // row, so it would never be saved. The boxes show the row as it was
     // shown, with the cursor where the key found it.
@@ -503,6 +527,39 @@ int cursorOf(const QWidget* w)
     return -1;
 }
 
+// The titled frame a box stands in, nearest first (none: "").
+QString frameOf(const QWidget* box)
+{
+    for (const QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+        if (const QString t = titleOf(qobject_cast<const QGroupBox*>(p)); !t.isEmpty()) return t;
+    return {};
+}
+
+// The caption beside a box; where another box of the record (`boxes`) bears
+// the same caption (a City under "My Information" and one under "Client
+// Information"), the frame it stands in goes first, so the two are told apart.
+QString labelOf(QWidget* box, const std::vector<Field>& boxes)
+{
+    const QString label = boxCaption(box);
+    for (const Field& other : boxes)
+        if (other.control && other.control != box && !qobject_cast<const QAbstractButton*>(other.control) &&
+            boxCaption(other.control) == label) {
+            const QString frame = frameOf(box);
+            return frame.isEmpty() ? label : frame + " " + label;
+        }
+    return label;
+}
+
+// A box as the user reads its name, from the screen alone: a check box by its
+// own caption, any other box by the caption beside it (labelOf).
+ChangeWords::Box shownName(QWidget* box, const std::vector<Field>& boxes)
+{
+    ChangeWords::Box name;
+    if (const auto* own = qobject_cast<const QAbstractButton*>(box)) name.own = own->text().remove('&').trimmed();
+    if (name.own.isEmpty()) name.label = labelOf(box, boxes);
+    return name;
+}
+
 // What a box, or a choice of options, shows (ChangeWords): the chosen option's caption.
 QString shownText(const QList<QWidget*>& choice)
 {
@@ -535,19 +592,21 @@ QString RecordScreen::nameOf(const QList<QWidget*>& choice) const
         name.frame = choiceCaption(choice);
         return ChangeWords::nameOf(name);
     }
+    const ChangeWords::Box shown = shownName(box, fields_);
+    name.own = shown.own;
+    name.label = shown.label;
     for (const Field& f : fields_)
         if (f.control == box) {
             name.column = ChangeWords::columnOfBox(SaveWrites(), f.column);
             break;
         }
-    if (const auto* own = qobject_cast<const QAbstractButton*>(box)) name.own = own->text().remove('&').trimmed();
-    name.label = boxCaption(box);
     return ChangeWords::nameOf(name);
 }
 
 QStringList RecordScreen::ShowStoredRowKeepingTyped()
 {
     using Kept = KeptTyping<QWidget*>;
+    theirsKept_.clear();
     const data::Row before = rs_->storedRow();
     rs_->refresh();
     if (!storedRowChanged(before, rs_->storedRow(), [this](int i) { return rs_->fieldName(i); })) return {};
@@ -596,6 +655,7 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
                  ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) {
                 if (t.box == pressed) pressRefused_ = true;
+                theirsKept_ << nameOf(choice);
                 continue;
             }
         }
@@ -690,6 +750,11 @@ bool RecordScreen::SaveRecord()
                 state_.prompt->error(SaveCheck::busyText());
                 return false;
             }
+            // A file that cannot be written is said in its own words on every screen alike.
+            if (fileReadOnly(e)) {
+                state_.prompt->error(e.text() + SaveCheck::typingKept());
+                return false;
+            }
             if (SaveFailed(e)) {
                 return false;
             }
@@ -777,6 +842,25 @@ SnapshotOf RecordScreen::SaveWrites() const
     w.archive = archivedTo;
     w.archiveNamedBy = archiveNamedBy;
     w.worksFromStored = savedFromStored;
+    // Each column is named as the screen captions its box ("Total Cost" for
+    // Cost), or the frame of its choice of options; a column bound to several
+    // boxes that make no one choice (a tick box a day) keeps its own name. A
+    // box that shows its value in a form of its own names changes in that form.
+    QHash<QString, QList<QWidget*>> boxes;
+    for (const Field& f : fields_)
+        if (f.control) boxes[f.column] << f.control;
+    for (auto b = boxes.constBegin(); b != boxes.constEnd(); ++b) {
+        const QList<QWidget*> choice = choiceOf(b.value().front());
+        const bool oneChoice = b.value().size() == 1 ? choice.size() == 1
+                                                     : std::all_of(b.value().begin(), b.value().end(),
+                                                                   [&](QWidget* w) { return choice.contains(w); });
+        if (!oneChoice) continue;
+        const QString name = choice.size() > 1 ? choiceCaption(choice) : ChangeWords::nameOf(shownName(choice.front(), fields_));
+        if (!name.isEmpty() && name != b.key()) w.labels.insert(b.key(), name);
+    }
+    for (const Field& f : fields_)
+        if (f.shows && (f.kind == FieldKind::Text || f.kind == FieldKind::Time) && boxes.value(f.column).size() == 1)
+            w.shownAs.insert(f.column, [shows = f.shows](const QVariant& v) { return shows(v).toString(); });
     return w;
 }
 
@@ -823,6 +907,7 @@ void RecordScreen::rowGoneElsewhere(const EditSnapshot::Compared& seen)
     if (!gone.keepAsNew) {
         // The edit and its check stay as they are: every Save meets the row
         // gone again and says so, and Cancel ends it.
+        rowToldGone_ = true;
         state_.prompt->info(gone.told + gone.kept);
         return;
     }
@@ -876,7 +961,12 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
         SaveCheck::namedBesideBoxes(seen.changes, told, [this](const QString& c) { return fieldControl(c) != nullptr; });
     const QString parts = ShowPartsChangedElsewhere();
     const QString since = ChangedSinceText(seen.changes, lockWasCleared_);
-    state_.prompt->info(SaveCheck::changedElsewhereText(since, told, rest, parts));
+    if (!commandNotDone_.isEmpty()) {
+        commandMetChange_ = true;
+        state_.prompt->info(SaveCheck::commandStoppedText(since, told, rest, commandNotDone_));
+        return;
+    }
+    state_.prompt->info(SaveCheck::changedElsewhereText(since, told, rest, parts, theirsKept_));
 }
 
 QString RecordScreen::ChangedSinceText(const std::vector<SavedChange>&, bool unlocked)
@@ -1005,7 +1095,10 @@ void RecordScreen::CancelRecord()
         // Nothing of the Cancel was written: the add or edit stays on the
         // screen whole, with its lock and what it keeps to undo (the invoice's
         // undo copy), and the next Cancel, once the file answers, finishes it.
-        state_.prompt->error(busyOrFailureText(e, "Cannot Complete This Action") + cancelKeptText());
+        const QString kept = leaving_ == Leaving::Program ? SaveCheck::exitKeptText()
+                             : leaving_ == Leaving::Screen ? SaveCheck::closeKeptText()
+                                                           : cancelKeptText();
+        state_.prompt->error(busyOrFailureText(e, "Cannot Complete This Action") + kept);
         return;
     }
     lockWasCleared_ = false;
@@ -1023,6 +1116,7 @@ void RecordScreen::CancelRecord()
         RestoreButtons();
         state_.prompt->error(e.busy() ? SaveCheck::cancelledUnshownText() : busyOrFailureText(e, "Cannot Complete This Action"));
     }
+    rowToldGone_ = false;   // a screen's own AfterCancel may not have looked at it
 }
 
 QString RecordScreen::cancelKeptText() { return SaveCheck::cancelKeptText(); }
@@ -1032,7 +1126,14 @@ void RecordScreen::AfterCancel(Mode was)
     if (was == Mode::Add && hasRows() && addReturn_) {
         if (rs_->contains(*addReturn_)) rs_->setBookmark(*addReturn_);
     }
-    if (hasRows()) {
+    const bool toldGone = std::exchange(rowToldGone_, false);
+    if (hasRows() && toldGone) {
+        // The row's going was told at the Save, in words that said where it
+        // went: the Cancel shows what is there without a vaguer word again.
+        mode = restoreWord();
+        ClearTxtBoxes();
+        showFirstOrClear();
+    } else if (hasRows()) {
         mode = restoreWord();
         ClearTxtBoxes();
         rs_->refresh();
@@ -1058,9 +1159,9 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
 {
     if (!hasRows() || refuseHeldRow()) return false;
     // The user decides on the row as the screen shows it: that is what the delete is checked against.
-    EditSnapshot asShown;
+    AskedWrite asShown;
     try {
-        asShown = shownSnapshot();
+        asShown = AskedWrite(shownSnapshot());
     } catch (const DbError& e) {
         state_.prompt->error(busyOrFailureText(e, ask.failed.isEmpty() ? QStringLiteral("Unable to execute record deletion. Try again.") : ask.failed));
         return false;
@@ -1080,11 +1181,9 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
             // The check and the removal are one transaction: nothing another
             // workstation saves can come between them.
             data::Database::Transaction tx(*state_.gDatabase);
-            EditSnapshot::Compared now = asShown.compare(*state_.gDatabase);
             // A row deleted elsewhere meanwhile is gone as the user asked; the removal finds nothing to take.
-            if (SaveCheck::stopsDelete(now)) {
-                seen = std::move(now);
-            } else {
+            seen = asShown.check(*state_.gDatabase, SaveCheck::stopsDelete);
+            if (!seen) {
                 r = RemoveRecord();
                 if (r.outcome == Removal::Outcome::Removed) tx.commit();
             }
@@ -1097,7 +1196,7 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         QApplication::restoreOverrideCursor();
         if (seen) {
             if (!deleteAgainAfter(*seen)) return false;
-            asShown = seen->now;   // the next check starts from what the user was told of
+            asShown.told(*seen);   // the next check starts from what the user was told of
             continue;
         }
         if (const std::optional<SaveCheck::Told> told = SaveCheck::removalTold(r, busyMet, ask.failed)) {

@@ -8,6 +8,7 @@
 #include "app/EditSnapshot.h"
 #include "app/RecordTables.h"
 #include "app/SaveCheck.h"
+#include "app/ScreenRegistry.h"
 #include "app/ScreenServices.h"
 #include "ui/Prompt.h"
 #include "ui/Twips.h"
@@ -122,6 +123,11 @@ public:
     void CancelRecord();
     // What a refused Cancel adds to the failure's words: nothing was cancelled.
     static QString cancelKeptText();
+    // The closing question's No: the work under way dropped through the
+    // screen's own Cancel before anything closes. False when the file refused
+    // it (told, in the words of the close or the exit): the work, its lock
+    // and the screen stay, and nothing may close.
+    bool dropWorkUnderWay(Leaving why);
     // Deletes the shown row after the question (RemoveRecord, then
     // AfterDelete); returns true when deleted. The question is about the row
     // as the screen shows it: inside the delete's transaction the record is
@@ -188,9 +194,16 @@ public:
     // The row's holder and whether another holds it (a screen that keeps
     // its own shown row, apart from the recordset's place, asks about that).
     virtual bool shownRowHeldByAnother(QString* holder = nullptr) const;
-    // When another holds the shown row the user is told who, and true is
-    // returned; as when who holds it cannot be read (told why).
+    // Before a command that asks and then writes (a Delete, an Archive):
+    // when another holds the shown row the user is told who, and true is
+    // returned; as when who holds it cannot be read, or when the file would
+    // refuse the write (held by another program, read-only: told why), so
+    // that nothing is asked that could not then be done.
     bool refuseHeldRow();
+    // A Save from a lookup takes the row's lock first, as a key would; true
+    // when the edit is under way. Unlike a key's, a refusal of the file keeps
+    // every box as typed and is told at each Save.
+    bool takeEditForSave();
     // Typing into a cell editor of the grid counts as typing into a field:
     // the first character that changes a cell calls CellTyped (which starts
     // the edit and takes the lock), before the cell is ever committed.
@@ -212,6 +225,9 @@ public:
     void hideLockLabel();
     // After a row is shown: show a foreign holder, clear our stale lock.
     void ShowLockState();
+    // The flag a screen shows over a row no other workstation holds, where
+    // the row is shown as it stands (empty: none, the flag is hidden).
+    virtual QString freeRowFlag() const { return {}; }
 
     // Coming to the front and leaving, for a screen that uses them (see
     // useGoToActivation; public for tests). Coming to the front reads the rows
@@ -602,6 +618,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // An add, edit or lookup under way is cancelled through the screen's Cancel.
     void cancelPending();
+    // The close's own Cancel of what is still pending (in the close's words
+    // where it is refused); false when it was refused: the screen stays open.
+    bool cancelForClose();
 
     // Prints the report chosen in `picker` for the row `index`
     // ("{table.Index} = index"), maximised in the preview, under the hourglass.
@@ -703,10 +722,30 @@ private:
     // whether the user took the stored value of its group instead.
     QPointer<QAbstractButton> pressing_;
     bool pressRefused_ = false;
+    // The boxes whose question ShowStoredRowKeepingTyped asked and the user
+    // answered No: they show the other workstation's value.
+    QStringList theirsKept_;
+    // The edit's row was told gone at a Save (deleted or archived elsewhere),
+    // and the typing waits for Cancel, which says nothing more of it.
+    bool rowToldGone_ = false;
+
+protected:
+    // Set by a command begun from browsing with nothing typed (an item's
+    // "-"): a change the check meets is told with these words of what the
+    // command did not do, not the Save's ("What you typed is still on the
+    // screen" would be untrue), and `commandMetChange_` tells the command to
+    // end the edit it began, giving the lock back.
+    QString commandNotDone_;
+    bool commandMetChange_ = false;
+
+private:
     qint64 writeRefusedAt_ = 0;   // the row whose edit the file last refused
+    bool editForSave_ = false;
+    Leaving leaving_ = Leaving::None;   // what the Cancel under way is part of    // the edit is asked for by a Save (takeEditForSave), not by a key
     bool reshowingGoneRow_ = false;   // the first row shown in the place of one that went
     bool pressChooses(QAbstractButton* option);
-    // The file refused to start the edit of the row `key`: "Error: " and its cause, once per row.
+    // The file refused to start the edit of the row `key`: "Error: " and its
+    // cause, once per row for keys, at every Save for a Save.
     void editRefusedByFile(qint64 key, const data::DbError& e);
     QHash<QWidget*, QVariant> boxValues() const;
     QPointer<QMdiSubWindow> frame_;

@@ -1,5 +1,6 @@
 #include "app/SaveCheck.h"
 
+#include "app/AskedWrite.h"
 #include "data/DbError.h"
 
 namespace app {
@@ -49,12 +50,25 @@ std::vector<SavedChange> SaveCheck::namedBesideBoxes(const std::vector<SavedChan
 }
 
 QString SaveCheck::changedElsewhereText(const QString& since, QStringList boxesTold, const std::vector<SavedChange>& rest,
-                                        const QString& parts)
+                                        const QString& parts, const QStringList& theirsKept)
 {
     if (!rest.empty()) boxesTold << EditSnapshot::describe(rest);
-    return since + boxesTold.join("; ") +
-           ".\n\nNothing has been saved yet. What you typed is still on the screen, the other changes beside it: "
-           "check them and save again to keep yours, or Cancel to drop yours." + parts;
+    const QString changes = since + boxesTold.join("; ") + ".\n\nNothing has been saved yet. ";
+    if (theirsKept.isEmpty())
+        return changes + "What you typed is still on the screen, the other changes beside it: check them and save "
+                         "again to keep yours, or Cancel to drop yours." + parts;
+    // Where the user chose the other workstation's value the box shows it:
+    // the typing there is gone.
+    return changes + theirsKept.join(", ") + (theirsKept.size() == 1 ? " shows" : " show") +
+           " the other workstation's value, as you chose; anything else you typed is still on the screen, the other "
+           "changes beside it: check them and save again to keep yours, or Cancel to drop yours." + parts;
+}
+
+QString SaveCheck::commandStoppedText(const QString& since, QStringList boxesTold, const std::vector<SavedChange>& rest,
+                                      const QString& notDone)
+{
+    if (!rest.empty()) boxesTold << EditSnapshot::describe(rest);
+    return since + boxesTold.join("; ") + ".\n\n" + notDone;
 }
 
 SaveCheck::Then SaveCheck::afterWrite(const SaveResult& r, bool firstWrite, bool busyMet)
@@ -107,6 +121,18 @@ QString SaveCheck::cancelKeptText()
            "free, or save it.";
 }
 
+QString SaveCheck::closeKeptText()
+{
+    return "\n\nThe screen has not been closed: what you typed is still on it, not cancelled. Close it again once "
+           "the file is free, or save it.";
+}
+
+QString SaveCheck::exitKeptText()
+{
+    return "\n\nDictalyne has not exited and nothing has been closed: what you typed on this screen is still on it, "
+           "not cancelled. Exit again once the file is free, or save it.";
+}
+
 QString SaveCheck::cancelledUnshownText()
 {
     return "Cancelled. Another program or workstation is using the database file, so the record cannot be shown now: "
@@ -115,8 +141,7 @@ QString SaveCheck::cancelledUnshownText()
 
 QString SaveCheck::deleteAgainQuestion(const std::vector<SavedChange>& changes)
 {
-    return "This record was changed on another workstation since it was shown: " + EditSnapshot::describe(changes) +
-           ".\n\nNothing has been deleted yet. Delete this record all the same?";
+    return AskedWrite::againQuestion("This record", changes, "Nothing has been deleted yet.", "Delete this record all the same?");
 }
 
 QString SaveCheck::archivedBeforeDeleteText(const EditSnapshot::Compared& seen)

@@ -119,9 +119,17 @@ public:
                                                      const std::function<bool(const QString&)>& hasBox);
     // The message of a save the check stopped: how it begins (`since`), what
     // the boxes show now, the other changes named, and what the screen says
-    // of its parts beyond the boxes (`parts`).
+    // of its parts beyond the boxes (`parts`). `theirsKept` names the boxes
+    // whose question the user answered No: they show the other's value now,
+    // so the typing there is not said to be on the screen.
     static QString changedElsewhereText(const QString& since, QStringList boxesTold,
-                                        const std::vector<SavedChange>& rest, const QString& parts);
+                                        const std::vector<SavedChange>& rest, const QString& parts,
+                                        const QStringList& theirsKept = {});
+    // The same for a command begun from browsing with nothing typed (an
+    // item's "-"): the changes, then what the command did not do in place of
+    // the Save's words.
+    static QString commandStoppedText(const QString& since, QStringList boxesTold,
+                                      const std::vector<SavedChange>& rest, const QString& notDone);
 
     // ---- what the write came to
     enum class Then {
@@ -149,6 +157,10 @@ public:
     static QString keptAsNewText(const QString& told);
     // A refused Cancel: nothing was cancelled.
     static QString cancelKeptText();
+    // The same for a Cancel that closing the screen, or exiting the program,
+    // runs: the close or the exit has not been done, and nothing was cancelled.
+    static QString closeKeptText();
+    static QString exitKeptText();
     // A Cancel done whose row could not be shown for the file held.
     static QString cancelledUnshownText();
 

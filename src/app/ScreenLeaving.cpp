@@ -46,13 +46,26 @@ void RecordScreen::cancelPending()
     if (changing()) cmdCancel_Click();
 }
 
+bool RecordScreen::cancelForClose()
+{
+    const QScopedValueRollback<Leaving> leaving(leaving_, leaving_ == Leaving::None ? Leaving::Screen : leaving_);
+    cancelPending();
+    return !changing();
+}
+
+bool RecordScreen::dropWorkUnderWay(Leaving why)
+{
+    const QScopedValueRollback<Leaving> leaving(leaving_, why);
+    return cancelForClose();
+}
+
 void RecordScreen::closeEvent(QCloseEvent* e)
 {
     // A close box is a command as a button is: a failure of the file it meets
-    // is told in the file's words, and the screen stays.
-    const bool settled = ui::runCommand([this] { return state_.prompt; }, [this] { cancelPending(); });
-    // A Cancel the file refused (told) keeps the add or edit, and the screen with it.
-    if (!settled || changing()) {
+    // is told in the file's words, and the screen stays. A Cancel the file
+    // refused (told) keeps the add or edit, and the screen with it.
+    bool settled = false;
+    if (!ui::runCommand([this] { return state_.prompt; }, [this, &settled] { settled = cancelForClose(); }) || !settled) {
         e->ignore();
         return;
     }

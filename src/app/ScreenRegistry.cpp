@@ -253,6 +253,13 @@ QWidget* ScreenRegistry::open(const QString& name)
     return content;
 }
 
+QStringList ScreenRegistry::registeredScreens() const
+{
+    QStringList names;
+    for (const auto& [name, spec] : specs_) names << name;
+    return names;
+}
+
 bool ScreenRegistry::close(const QString& name)
 {
     QMdiSubWindow* w = window(name);

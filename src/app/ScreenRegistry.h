@@ -24,6 +24,11 @@ namespace app {
 class MainMDI;
 
 using ScreenFactory = std::function<QWidget*(MainMDI&)>;
+
+// What a screen's Cancel is part of: the user's own Cancel, the close of
+// that screen, or the program's exit. A Cancel the file refuses says which
+// stays open.
+enum class Leaving { None, Screen, Program };
 // A dialog is made for one request (std::monostate when it takes none).
 using DialogFactory = std::function<QDialog*(MainMDI&, const GoTo&)>;
 
@@ -84,6 +89,8 @@ public:
     void registerScreen(const ScreenSpec& spec);
     void registerDialog(const QString& name, DialogFactory create);
     bool isRegistered(const QString& name) const;
+    // Every screen the program can open, by name.
+    QStringList registeredScreens() const;
 
     // Opens or raises; a minimised screen comes back to the normal state (a
     // maximised one stays maximised). Returns the screen, or nullptr when

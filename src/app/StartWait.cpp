@@ -51,7 +51,8 @@ void StartWait::Step::closeBox() { box_.reset(); }
 
 QString StartWait::Step::waitingText() const
 {
-    return QString("Another program is writing to the database file. Dictalyne waits for it to finish (at most %1 "
+    // Its hold may be a read as well as a write: nothing says which.
+    return QString("Another program is using the database file. Dictalyne waits for it to finish (at most %1 "
                    "seconds) before it %2.")
         .arg(limitMs_ / 1000)
         .arg(what_);

@@ -73,8 +73,10 @@ bool runTick(AppState& state, const QString& timer, const std::function<void()>&
     if (!health.told) {
         health.told = true;
         state.prompt->error(
-            (busy ? QString("The database has been in use by another workstation for over a minute, so this "
-                            "workstation's screens cannot show its latest changes.")
+            // A hold on the file does not say whose it is: another workstation's
+            // or another program's (a backup, a spreadsheet reading it).
+            (busy ? QString("The database file has been in use by another program or workstation for over a "
+                            "minute, so this workstation's screens cannot show its latest changes.")
                   : "The screens cannot read the database to show its latest changes:\n" + failure)
             + "\n\nDictalyne keeps trying and shows the changes as soon as it can. Work not yet saved is kept.");
     }

@@ -15,10 +15,11 @@ namespace app {
 
 namespace {
 const QString kBase = "Updating Records";
+const QString kWaitingBase = "Waiting for the file";
 }
 
 frmUpdating::frmUpdating(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), base_(kBase)
 {
     setObjectName("frmUpdating");
     setFixedSize(ui::tw(3480), ui::tw(960));
@@ -73,6 +74,10 @@ void frmUpdating::showProgress(qint64 done, qint64 total)
 void frmUpdating::showWaiting(const QString& text)
 {
     lblWaiting->setText(text);
+    if (base_ != kWaitingBase) {
+        base_ = kWaitingBase;
+        lblStatus->setText(base_ + ".");
+    }
     // The box grows to hold every line of the text under the dots, with the
     // margin the dots have above them, and stands in the middle of the
     // screen again at its new size.
@@ -90,9 +95,9 @@ void frmUpdating::showWaiting(const QString& text)
 
 void frmUpdating::Timer1_Timer()
 {
-    const QString full = kBase + QString(20, '.');
+    const QString full = base_ + QString(20, '.');
     if (lblStatus->text() != full) lblStatus->setText(lblStatus->text() + ".");
-    else lblStatus->setText(kBase + ".");
+    else lblStatus->setText(base_ + ".");
 }
 
 } // namespace app

@@ -26,11 +26,15 @@ public:
     // and its dots move on as the work goes, without taking the user's input,
     // whenever the bar moves on by a step.
     void showProgress(qint64 done, qint64 total);
-    // Says, under the dots, what the work waits for.
+    // Says, under the dots, what the work waits for; the dots then stand
+    // beside "Waiting for the file", as nothing is being updated meanwhile.
     void showWaiting(const QString& text);
 
     QLabel* lblWaiting;           // hidden until the work waits
     QPushButton* cmdCancel;       // hidden unless the wait can be ended by the user; shown under what it waits for
+
+private:
+    QString base_;                // the words the dots follow
 };
 
 } // namespace app

@@ -43,7 +43,7 @@ ViewLines appointmentLines(const DaySlots& boxes)
     // show as typed: only the slot's box word is left out.
     ViewLines lines;
     for (const ScheduleLine& l : scheduleLines(boxes))
-        lines.append({l.start, shownTimeText(l.start) + QStringLiteral(" - ") + shownTimeText(l.end) + QStringLiteral("  ") + l.text});
+        lines.append(viewLine(l.start, l.end, l.text));
     return lines;
 }
 
@@ -97,7 +97,7 @@ void LoadWeekRoutines(WeekLines& week, const QList<Routine>& routines)
     // text could place one on the wrong row.
     for (const Routine& r : routines)
         for (int i = 0; i < 7; ++i)
-            if (r.fallsOn(week.first.addDays(i))) week.boxes[i].append({r.time, r.entryText()});
+            if (r.fallsOn(week.first.addDays(i))) week.boxes[i].append(viewLine(r.time, r.endText(), r.event));
     if (!routines.isEmpty())
         for (ViewLines& box : week.boxes) box = orderedByStart(box);
 }
@@ -108,7 +108,8 @@ void LoadMonthRoutines(MonthLines& month, const QList<Routine>& routines)
     for (const Routine& r : routines)
         for (int w = 1; w <= 7; ++w)
             if (daysHold(r.days, w))
-                for (int d : LoadWeekday(r, w, first.year(), first.month())) month.boxes[d - 1].append({r.time, r.entryText()});
+                for (int d : LoadWeekday(r, w, first.year(), first.month()))
+                    month.boxes[d - 1].append(viewLine(r.time, r.endText(), r.event));
     if (!routines.isEmpty())
         for (ViewLines& box : month.boxes) box = orderedByStart(box);
 }

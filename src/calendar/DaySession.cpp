@@ -102,8 +102,17 @@ std::optional<DayContent> DaySession::answer(const Clash& clash, ui::Answer answ
 
 ui::Message DaySession::leavingQuestion() const
 {
-    return {"The changes to " + shortDateText(date_) + " could not be saved. Leave them unsaved?", Title,
+    const QString why = heldByAnother() ? ": " + heldElsewhereText(holder_) : QStringLiteral(".");
+    return {"The changes to " + shortDateText(date_) + " could not be saved" + why + " Leave them unsaved?", Title,
             ui::Buttons::YesNo, ui::Icon::Warning, ui::Answer::No};
+}
+
+QString DaySession::heldElsewhereText(const QString& holder)
+{
+    // An edit of the day always holds its lock (the first change takes it):
+    // another computer can hold the day now only because Unlock All Records
+    // cleared that lock and the other took the day since.
+    return data::lockTakenSinceText(holder, "day") + " They are saved here once that workstation lets the day go.";
 }
 
 
@@ -196,7 +205,8 @@ DaySession::Result DaySession::save(const DayContent& mine)
     if (saved.kind == DayStore::Outcome::HeldByAnother) {
         holder_ = saved.holder;
         refused_ = true;
-        Result r = told(data::lockedMeanwhileText(holder_));
+        Result r = told(heldElsewhereText(holder_));
+        r.heldElsewhere = true;
         r.toldBefore = toldBefore;
         return r;
     }

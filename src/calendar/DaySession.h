@@ -60,6 +60,10 @@ public:
         // A refused save of an edit whose earlier save was refused or failed
         // and told: the edit waits on the screen and nothing is said again.
         bool toldBefore = false;
+        // A save refused because another workstation holds the day: it took
+        // the day after Unlock All Records cleared this edit's lock. The
+        // banner names it, and the first tick that finds the day free saves.
+        bool heldElsewhere = false;
         // What the user is told when not ok.
         ui::Message notice() const { return {message, title, ui::Buttons::Ok, ui::Icon::None, {}}; }
     };
@@ -71,8 +75,11 @@ public:
     Result beginEdit();
 
     // Leaving the day (another day picked, the screen closed) when its edit
-    // could not be saved: "Leave them unsaved?", No the default.
+    // could not be saved: "Leave them unsaved?", No the default, saying why
+    // when another workstation holds the day.
     ui::Message leavingQuestion() const;
+    // Why the edit's save is refused while `holder` has the day.
+    static QString heldElsewhereText(const QString& holder);
 
     // The user leaves a box of the day (Tab, a click elsewhere, another
     // window) with its text changed: whether the day is saved now. The

@@ -139,9 +139,12 @@ QString Routine::endText() const
 
 bool Routine::fallsOn(const QDate& d) const { return daysHold(days, weekdayNumber(d)) && !excludes(d); }
 
-QString Routine::entryText() const
+QString Routine::entryText() const { return viewLine(time, endText(), event).text; }
+
+ViewLine viewLine(const QString& start, const QString& end, const QString& title)
 {
-    return shownTimeText(time) + QStringLiteral(" - ") + shownTimeText(endText()) + QStringLiteral("  ") + event;
+    const QString dash = QStringLiteral(" - "), blanks = QStringLiteral("  ");
+    return {start, shownTimeText(start) + dash + shownTimeText(end) + blanks + title, start + dash + end + blanks + title};
 }
 
 QList<Routine> readRoutines(data::Database& db)
@@ -161,11 +164,13 @@ QList<ViewLine> orderedByStart(const QList<ViewLine>& lines)
         const int h = m < 0 ? 0 : m / 60;
         (h == 0 ? mid : h <= 12 ? am : pm).append(l);
     }
-    const auto byText = [](const ViewLine& a, const ViewLine& b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    const auto byStart = [](const ViewLine& a, const ViewLine& b) {
+        const int ma = minutesOfTimeText(a.start), mb = minutesOfTimeText(b.start);
+        if (ma != mb) return ma < mb;
+        return a.storedText.compare(b.storedText, Qt::CaseInsensitive) < 0;
     };
-    std::stable_sort(am.begin(), am.end(), byText);
-    std::stable_sort(pm.begin(), pm.end(), byText);
+    std::stable_sort(am.begin(), am.end(), byStart);
+    std::stable_sort(pm.begin(), pm.end(), byStart);
     return mid + am + pm;
 }
 

@@ -71,13 +71,20 @@ QList<Routine> readRoutines(data::Database& db);
 
 // A line of the Week or Month tab: an appointment or a routine.
 struct ViewLine {
-    QString start;          // the start text as stored
+    QString start;          // the start text as stored ("09:00 AM")
     QString text;           // the whole shown line: start, " - ", end, two blanks, title or box text
+    QString storedText;     // the same line with its times as stored: two-digit hours in every region
 };
+// A line from its stored start and end and its title: the times shown as the
+// region writes them.
+ViewLine viewLine(const QString& start, const QString& end, const QString& title);
 // The start-time order of the Week and Month tabs: lines starting in the
 // midnight hour first in the order given, then hours 1 to 12 (noon's hour
-// with the morning), then hours 13 to 23, those two groups in text order
-// without regard to letter case. Lines whose start is no time go with midnight.
+// with the morning), then hours 13 to 23, those two groups by start time,
+// then end and title as the stored line's text runs, without regard to
+// letter case. The shown text is not looked at: where the region writes an
+// hour with one digit ("9:00", "9.00"), its text order is no time order.
+// Lines whose start is no time go with midnight.
 QList<ViewLine> orderedByStart(const QList<ViewLine>& lines);
 
 // The Day tab's routine boxes: slot s holds the entries of the routines

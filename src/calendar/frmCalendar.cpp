@@ -492,8 +492,10 @@ bool frmCalendar::saveDay(bool timed)
         ShowBanner();
         throw data::DbError(data::err::Locked, saved.failure);
     }
-    // Told once; the edit stays on the screen and is tried again when the day is free.
-    if (!saved.toldBefore) state_.prompt->message(saved.notice());
+    // Told once; the edit stays on the screen and is tried again when the day
+    // is free. A day another workstation holds is named on the banner, not
+    // in a box (leaving the day asks, saying why).
+    if (!saved.toldBefore && !saved.heldElsewhere) state_.prompt->message(saved.notice());
     ShowBanner();
     return false;
 }

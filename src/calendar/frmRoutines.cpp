@@ -268,10 +268,7 @@ bool frmRoutines::SaveFailed(const data::DbError&)
 void frmRoutines::cmdSave_Click()
 {
     // A save writes only under this computer's lock, from Lookup too.
-    if (mode == Mode::Lookup) {
-        SetAddEditMode();
-        if (mode != Mode::Edit) return;
-    }
+    if (mode == Mode::Lookup && !takeEditForSave()) return;
     SaveRecord();
 }
 

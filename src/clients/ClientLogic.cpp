@@ -220,6 +220,12 @@ QString logoFileFilter()
                                  {"Windows Meta File", "wmf"}, {"Icon File", "ico"},
                                  {"Cursor File", "cur"},       {"JPEG File", "jpg"},
                                  {"CompuServe Graphics Interchange", "gif"}};
+    // A kind the installed Qt has no reader for is left out, since a file of
+    // it could be picked but never shown on an invoice ("Error Selecting
+    // File."). Windows Meta Files are such a kind: Qt reads no metafiles (no
+    // image plug-in of it reads .wmf), so "Windows Meta File (*.wmf)" is
+    // offered only where one is installed; the README says so ("What the
+    // program does not do"). A logo kept as a .wmf is converted to PNG first.
     const QList<QByteArray> readable = QImageReader::supportedImageFormats();
     QStringList all, each;
     for (const Kind& k : kinds) {

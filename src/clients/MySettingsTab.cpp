@@ -377,6 +377,18 @@ bool MySettingsTab::replaceLogoFile(const QString& chosen, const QString& destin
 
 void MySettingsTab::cmdCancelMy_Click()
 {
+    // The details as stored now, not as the tab last read them: another
+    // workstation may have applied new ones since.
+    if (state_.gDatabase) {
+        try {
+            options_ = readBusinessDetails(*state_.gDatabase);
+            detailsUnread_ = false;
+        } catch (const data::DbError& e) {
+            // The boxes show the details as last read: said, so that nobody takes them for the stored ones.
+            if (!app::TellDamageOnce(state_, "Options", e))
+                state_.prompt->error(app::Application::failureText(e.text()));
+        }
+    }
     enableApply(false);
     pendingLogo_.clear();
     ShowStoredLogo(true);

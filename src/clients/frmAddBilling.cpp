@@ -3,6 +3,7 @@
 #include "data/Catalogue.h"
 
 #include "app/Application.h"
+#include "app/ChangeWords.h"
 #include "clients/BillingTerms.h"
 #include "clients/ClientLogic.h"
 #include "data/RecordLock.h"
@@ -88,6 +89,30 @@ app::SnapshotOf termsOf(qint64 index)
 
 
 } // namespace
+
+QStringList frmAddBilling::bothTerms(const std::vector<app::SavedChange>& seen, const QVariantList& mine) const
+{
+    // Their values as stored now, read in the caller's transaction; this
+    // window's as OK would store them: both read the same way.
+    QStringList quoted;
+    for (const QString& c : termColumns()) quoted << data::quoteName(c);
+    const auto rows = state_.gDatabase->rows("SELECT " + quoted.join(", ") + " FROM Clients WHERE [Index] = ?", {*index_});
+    QStringList out;
+    if (rows.empty()) return out;
+    const app::SnapshotOf terms = termsOf(*index_);
+    const data::TableDef* clients = data::Catalogue::instance().table("Clients");
+    for (const app::SavedChange& c : seen) {
+        const int i = int(termColumns().indexOf(c.column));
+        const data::ColumnDef* column = clients ? clients->column(c.column) : nullptr;
+        if (i < 0 || !column) {
+            out << c.text;
+            continue;
+        }
+        out << app::ChangeWords::bothValues(terms.caption(c.column), app::ChangeWords::stored(column->kind, rows.front()[size_t(i)]),
+                                            app::ChangeWords::stored(column->kind, mine.value(i)));
+    }
+    return out;
+}
 
 void frmAddBilling::Form_Load(const QString& name)
 {
@@ -182,6 +207,7 @@ void frmAddBilling::cmdOK_Click()
         for (;;) {
             std::optional<app::EditSnapshot::Compared> meanwhile;
             std::vector<app::SavedChange> seen;
+            QStringList both;   // each term changed there: its name, their value and this window's
             {
                 // The look at what is stored and the write are one transaction:
                 // nothing another workstation stores can come between them.
@@ -189,6 +215,7 @@ void frmAddBilling::cmdOK_Click()
                 app::EditSnapshot::Compared c = read_.compare(*state_.gDatabase);
                 seen = c.changes;
                 if (c.rowGone() || !seen.empty()) {
+                    if (!c.rowGone()) both = bothTerms(seen, terms);
                     meanwhile = std::move(c);
                 } else {
                     // Written only while no other workstation holds the client.
@@ -219,9 +246,9 @@ void frmAddBilling::cmdOK_Click()
             // pop-up showed them (it copied the same client and gave it its
             // rates): they are named, and written over only on the user's word.
             const ui::Answer answer = state_.prompt->message(
-                {"Another workstation has changed this client's billing terms since this window showed them: " +
-                     app::EditSnapshot::describe(seen) +
-                     ".\n\nStore yours over them?  Yes stores what this window shows; No shows the stored terms.",
+                {"Another workstation has changed this client's billing terms since this window showed them.\n\n" +
+                     both.join("\n\n") +
+                     "\n\nStore yours over them?  Yes stores what this window shows; No shows the stored terms.",
                  ui::kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (answer != ui::Answer::Yes) {
                 showStoredTerms(*index_);

@@ -41,6 +41,11 @@ private:
     // The leaving rules of the four boxes; false when the text is refused (the
     // user is told, and is back in the box).
     bool leaveBox(QLineEdit* box);
+    // The terms another workstation changed since the pop-up showed them, each
+    // with its stored value and `mine` (what OK would store, in the order of
+    // the terms): "Hourly Cost\nThere: $25.00\nYours: $20.00". Throws
+    // data::DbError.
+    QStringList bothTerms(const std::vector<app::SavedChange>& seen, const QVariantList& mine) const;
 
     app::AppState& state_;
     std::optional<qint64> index_;

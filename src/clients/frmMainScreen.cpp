@@ -399,6 +399,12 @@ void frmMainScreen::Form_Unload()
 
 void frmMainScreen::closeEvent(QCloseEvent* e)
 {
+    // A Cancel the file refused (told) keeps the add or edit, its lock and
+    // the screen: closed, the lock would outlive the screen in the row.
+    if (!cancelForClose()) {
+        e->ignore();
+        return;
+    }
     Form_Unload();
     e->accept();
 }
@@ -659,7 +665,10 @@ app::SnapshotOf frmMainScreen::SaveWrites() const
 {
     app::SnapshotOf w = RecordScreen::SaveWrites();
     // Named as the screen and the Additional Settings dialog show them.
-    w.labels = clientCaptions();
+    for (auto c = clientCaptions().constBegin(); c != clientCaptions().constEnd(); ++c) w.labels.insert(c.key(), c.value());
+    // The "Last Payment" frame's boxes are captioned "Date:" and "Amount:"
+    // inside it: alone those say nothing of what was paid.
+    for (const char* column : {"Last Payment Date", "Last Payment Amount"}) w.labels.insert(column, column);
     // The count reads an empty weight as 2 (countSettingsOf): the two are one setting.
     w.emptyReadsAs = {{"FontValue", qint64(2)}};
     return w;

@@ -4,7 +4,20 @@
 
 namespace data {
 
-QString lockedByText(const QString& holder) { return "Record is currently locked by Computer: " + holder + "."; }
+bool isRowMark(const QString& holder)
+{
+    // A row mark is "x" and the workstation's id (a whole number); a lock is a computer's name.
+    bool number = false;
+    holder.mid(1).toLongLong(&number);
+    return holder.startsWith('x') && number;
+}
+
+QString lockedByText(const QString& holder)
+{
+    // A mark names no computer the user knows: it says where the row is held.
+    if (isRowMark(holder)) return "Record is currently ticked in a list on another workstation.";
+    return "Record is currently locked by Computer: " + holder + ".";
+}
 
 QString lockedMeanwhileText(const QString& holder)
 {
@@ -12,15 +25,22 @@ QString lockedMeanwhileText(const QString& holder)
            "  You did not initially receive a red 'Locked By' flag because you both edited the record at about the same time.";
 }
 
+QString lockTakenSinceText(const QString& holder, const QString& what)
+{
+    return "Unlock All Records cleared this workstation's lock on the " + what + ", and Computer " + holder +
+           " has taken it since.";
+}
+
+QString clientHeldHowText(const QString& holder)
+{
+    return isRowMark(holder) ? QString("ticked in a list on another workstation.")
+                             : "currently locked by Computer: " + holder + ".";
+}
+
 QString clientAccountHeldText(const QString& holder)
 {
-    // A row mark is "x" and the workstation's id (a whole number); a lock is a computer's name.
-    bool number = false;
-    holder.mid(1).toLongLong(&number);
-    const bool ticked = holder.startsWith('x') && number;
     return "Unable to Update Client Account Information on Client Screen. The client's record is " +
-           (ticked ? QString("ticked in a list on another workstation.")
-                   : "currently locked by Computer: " + holder + ".");
+           clientHeldHowText(holder);
 }
 
 bool isHeldByAnother(const QString& s, const Identity& me)

@@ -16,16 +16,29 @@ struct Identity {
     QString rowMark() const { return "x" + workstationId; }
 };
 
+// Whether `holder` (a `Select`) is a row mark ("x" and a workstation id)
+// rather than a computer's name.
+bool isRowMark(const QString& holder);
+
 // What the user is told of a row another computer holds:
-// "Record is currently locked by Computer: BETA."
+// "Record is currently locked by Computer: BETA.", or, for a row ticked in a
+// list on another workstation, "Record is currently ticked in a list on
+// another workstation." (a mark names no computer).
 QString lockedByText(const QString& holder);
 // The same when the row was taken while the user was changing it too.
 QString lockedMeanwhileText(const QString& holder);
+// A lock this workstation's work held, cleared by Unlock All Records and
+// taken by `holder` since: "Unlock All Records cleared this workstation's
+// lock on the day, and Computer BETA has taken it since."
+QString lockTakenSinceText(const QString& holder, const QString& what);
 
-// What an invoice's save or delete tells when the client's row, whose balance
-// it must post to, is held elsewhere: the message with the holder named
+// What an invoice's save tells when the client's row, whose balance it must
+// post to, is held elsewhere: the message with the holder named
 // ("… locked by Computer: BETA.", or ticked in a list on another workstation).
 QString clientAccountHeldText(const QString& holder);
+// How a client's row is held, as the user knows the holder: "currently locked
+// by Computer: BETA." or "ticked in a list on another workstation."
+QString clientHeldHowText(const QString& holder);
 
 // Held by another: not empty, not this computer's name, not this workstation's mark.
 bool isHeldByAnother(const QVariant& select, const Identity& me);

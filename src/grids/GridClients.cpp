@@ -27,6 +27,17 @@ void GridClients::cmdDelete_Click()
 void GridClients::cmdEmail_Click()
 {
     if (!services()) return;
+    // Ticks made here and cleared since by another workstation's Unlock All
+    // Records: the page still shows them, so "no record selected" would
+    // contradict it. The list is read again and the user told why.
+    if (engine().marksSet() && !engine().anyTickLeft()) {
+        const int top = engine().top();
+        engine().ticksHandled(false);
+        engine().setTop(top);
+        DoPartialSql();
+        state().prompt->info(ListEngine::ticksClearedSinceText());
+        return;
+    }
     // Ordered by address, so a group message names a shared address once;
     // individual messages go in the order the list shows.
     services()->mailClients("SELECT * FROM [Clients] WHERE [Select] = ? ORDER BY [e-mail]", {engine().rowMark()},

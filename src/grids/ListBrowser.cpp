@@ -6,6 +6,7 @@
 #include "ui/HeldInput.h"
 #include "ui/Controls.h"
 #include "ui/Pictures.h"
+#include "app/FileBusyWait.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
@@ -670,8 +671,17 @@ bool ListBrowser::eventFilter(QObject* o, QEvent* e)
 
 QString ListBrowser::altLetters() const
 {
-    // The commands' letters, then the buttons' own caption letters.
-    return "DINUHTGC" "ASFME";
+    // The commands' letters, then the caption letters of the buttons that take
+    // a press now. A caption letter acts through its button, so while the
+    // button is disabled (Find and Sum on an empty list) the letter is no key
+    // of the screen and goes on to the menu bar (Alt+F the File menu), as a
+    // letter a record screen would not act on does.
+    QString letters = "DINUHTGC";
+    const std::pair<char, const QPushButton*> captions[] = {
+        {'A', cmdSort1}, {'S', cmdSort2}, {'F', cmdSearch}, {'M', cmdSum}, {'E', cmdRefGrid}};
+    for (const auto& [letter, button] : captions)
+        if (button && button->isEnabled()) letters += QLatin1Char(letter);
+    return letters;
 }
 
 bool ListBrowser::altKey(QChar letter)
@@ -707,6 +717,11 @@ bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, c
     if (!anyTicked) {
         DoPartialSql();
         state().prompt->info(noneTicked);
+        return false;
+    }
+    // A question whose Yes the file would then refuse is not asked.
+    if (app::refuseUnwritableFile(*state().gDatabase, *state().prompt)) {
+        DoPartialSql();
         return false;
     }
     if (!state().prompt->confirm(question, questionTitle)) {

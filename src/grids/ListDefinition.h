@@ -10,6 +10,10 @@
 #include <QVariant>
 #include <functional>
 
+namespace data {
+class Database;
+}
+
 namespace grids {
 
 // How a shown column is searched, summed and sorted.
@@ -85,6 +89,11 @@ struct ListDefinition {
     // The same columns the other way: a search value typed as the list shows
     // it, in the form the row keeps, whole or (`part`) as a piece of a pattern.
     QHash<QString, std::function<QString(const QString& typed, bool part)>> searchedAs;
+    // A note a row's cell in `rowNoteColumn` shows after its value (the
+    // invoices list names an invoice never saved so), from the row's Index;
+    // empty: none. The first shown column takes it where that one is not shown.
+    QString rowNoteColumn;
+    std::function<QString(data::Database& db, qint64 index)> rowNote;
     // Short flags ("YES", "NO") shown in the middle of their cells.
     QStringList centredColumns;
     LayoutKeys layout;

@@ -74,6 +74,8 @@ bool ListEngine::run(const QStringList& shown)
     shownFields_.clear();
     for (int i = 0; i < h.size(); ++i)
         if (const auto it = def_.shownAs.constFind(h[i]); it != def_.shownAs.cend()) shownFields_.insert(i, *it);
+    noteField_ = -1;
+    if (def_.rowNote) noteField_ = h.contains(def_.rowNoteColumn) ? int(h.indexOf(def_.rowNoteColumn)) : h.size() > 2 ? 2 : -1;
     top_ = clampTop(top_, count(), def_.pageRows);
     return true;
 }
@@ -144,6 +146,7 @@ QStringList ListEngine::readRowCells(int position) const
         const int sorted = order_.byNumber ? int(headers().indexOf(order_.column)) : -1;
         if (sorted > 0 && n > 0)
             if (const auto number = sortNumber(rs_->field(sorted))) cells[n - 1] = cellText(QVariant(*number), false);
+        if (noteField_ > 0 && noteField_ < cells.size()) cells[noteField_] += def_.rowNote(*state_.gDatabase, rs_->bookmark());
     }
     return cells;
 }
@@ -331,9 +334,6 @@ QString ListEngine::sumText(const QString& column, SumFailure told)
     // Exact: a money column adds as money, every other number as the decimal
     // it is, so a total of many amounts is the sum of what is stored.
     data::ExactSum sum;
-    // A column showing every decimal its amounts keep sums to as many
-    // decimals as its most precise amount shows.
-    int keptDecimals = 2;
     std::vector<data::Row> rows;
     if (cd && count() > 0) {
         try {
@@ -351,7 +351,6 @@ QString ListEngine::sumText(const QString& column, SumFailure told)
             switch (cd->kind) {
             case data::Kind::Money:
                 sum.add(v.value<data::Currency>());
-                keptDecimals = std::max(keptDecimals, v.value<data::Currency>().keptDecimals());
                 break;
             case data::Kind::YesNo: sum.addInteger(v.toBool() ? -1 : 0); break;
             case data::Kind::Date: break;
@@ -367,8 +366,10 @@ QString ListEngine::sumText(const QString& column, SumFailure told)
     if (def_.isMoney(column)) {
         const auto total = sum.amount();
         if (!total) return "Sum = " + data::amountTooLargeText();
-        return "Sum = " + (def_.keepsDecimals(column) ? total->formatWithDecimals(std::max(keptDecimals, total->keptDecimals()))
-                                                      : total->format());
+        // A column showing every decimal its amounts keep shows its sum as
+        // every amount is shown there: the decimals the total keeps, at least
+        // two, no trailing zero ("10,752 €", not "10,7520 €").
+        return "Sum = " + (def_.keepsDecimals(column) ? total->formatAsKept() : total->format());
     }
     if (sum.beyondReach()) return "Sum = " + data::amountTooLargeText();
     return "Sum = " + sum.text(data::userLocale());
@@ -394,6 +395,11 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
         showMessage(c.noneMarked);
         return DeleteResult::NoneMarked;
     }
+    // A question whose Yes the file would then refuse is not asked.
+    if (state_.prompt && app::refuseUnwritableFile(*state_.gDatabase, *state_.prompt)) {
+        rerun();
+        return DeleteResult::Failed;
+    }
     const bool yes = state_.prompt && state_.prompt->confirm(c.question, c.questionTitle);
     if (!yes) {
         rerun();
@@ -408,7 +414,10 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
     top_ = 0;
     c.act(marked);
     allMarked_ = false;
-    marksSet_ = false;
+    // A command refused whole (a busy file, a balance past the largest
+    // amount) leaves its ticks in the file: they stay in view to try again,
+    // and Refresh Grid or closing the list still clears them.
+    marksSet_ = anyTickLeft();
     rerun();
     return DeleteResult::Deleted;
 }
@@ -425,11 +434,24 @@ bool ListEngine::anyTickLeft()
     }
 }
 
+namespace {
+QString ticksClearedText(const char* when)
+{
+    return QString("Nothing was done: the ticks were cleared by another workstation (Unlock All Records) %1. Tick the "
+                   "rows again to go on.")
+        .arg(QLatin1String(when));
+}
+} // namespace
+
 const QString& ListEngine::ticksClearedElsewhereText()
 {
-    static const QString text =
-        "Nothing was done: the ticks were cleared by another workstation (Unlock All Records) while the question "
-        "was open. Tick the rows again to go on.";
+    static const QString text = ticksClearedText("while the question was open");
+    return text;
+}
+
+const QString& ListEngine::ticksClearedSinceText()
+{
+    static const QString text = ticksClearedText("since they were made");
     return text;
 }
 

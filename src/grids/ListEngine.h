@@ -130,9 +130,11 @@ public:
     // A command on the rows ticked here: with none, the list runs again and
     // `noneMarked` is shown; when the ticked rows cannot be read, "An error
     // has been encountered, please try again" is shown and the list runs
-    // again (Failed); after any answer but Yes to `question` the list
+    // again (Failed); a file that would refuse the command's write is told
+    // before the question, which is not asked (Failed); after any answer but Yes to `question` the list
     // runs again as it was; after Yes `act` runs, the list goes to its first
-    // page, the ticks are forgotten and the list runs again.
+    // page and runs again. Ticks `act` left in the file (it refused, or kept
+    // some rows) are cleared as any ticks are: at Refresh Grid or on closing.
     struct MarkedCommand {
         QString noneMarked;
         QString question, questionTitle;
@@ -148,6 +150,8 @@ public:
     // ticked rows itself and tells the failure it meets.
     bool anyTickLeft();
     static const QString& ticksClearedElsewhereText();
+    // The same, found as a command begins: the ticks went since they were made.
+    static const QString& ticksClearedSinceText();
     int deletedCount() const { return deleted_; }
     // A screen's own command on the ticked rows (a delete with balance
     // corrections, an archive move) has run: the list starts at its first
@@ -191,6 +195,7 @@ private:
     void tellRunFailed(const QString& otherwise);
     QHash<int, MoneyForm> moneyFields_;   // field numbers shown in a currency form, and which
     QHash<int, std::function<QString(const QVariant&)>> shownFields_;   // field numbers shown otherwise than stored
+    int noteField_ = -1;   // the field whose cell shows the row's note (definition().rowNote), -1: none
 };
 
 } // namespace grids

@@ -302,6 +302,18 @@ void SortSearch::showSum(const QString& sum)
     sumShown_ = ui::showCaptionedFigure(txtValue, caption, sum.mid(caption.size()));
 }
 
+void SortSearch::setView(ListView* view)
+{
+    if (view == view_) return;
+    view_ = view;
+    // A sum belongs to the rows it was taken of: the other list has other
+    // columns, and taken again there it would stand as a sum nobody asked for
+    // ("Sum = 0" under another column). A value the user typed stays.
+    if (!sumShown_.isEmpty() && txtValue->text() == sumShown_) txtValue->clear();
+    sumShown_.clear();
+    sumColumn_.clear();
+}
+
 void SortSearch::sumAgain()
 {
     // Only the program's own sum: a value the user typed since stays.

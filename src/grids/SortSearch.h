@@ -60,7 +60,8 @@ public:
     QList<QLabel*> labels() const { return labels_; }
 
     // The list the controls act on (a screen with several views switches it).
-    void setView(ListView* view) { view_ = view; }
+    // The list the controls serve now; a sum taken of the other list is dropped.
+    void setView(ListView* view);
     ListView& view() const { return *view_; }
 
     QComboBox* Combo1;           // sort list

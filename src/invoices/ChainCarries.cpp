@@ -139,26 +139,49 @@ void ChainCarries::followRows(const std::vector<qint64>& invoices)
 {
     if (payments_.isEmpty() || invoices.empty()) return;
     if (checkpoint) checkpoint("chain: later payment rows");
+    ownRowsFollow(db_, table_, payments_, invoices);
+}
+
+void ChainCarries::ownRowsFollow(data::Database& db, const QString& invoiceTable, const QString& paymentTable,
+                                 const std::vector<qint64>& invoices)
+{
+    if (paymentTable.isEmpty() || invoices.empty()) return;
     // An invoice's own payment row (the one its save writes; not the rows
-    // the payment pop-up booked) holds the invoice's Current Balance, and the
-    // payments list shows it as the client's balance at that invoice. Moving
-    // the invoice and not its row would leave that list telling another
-    // balance than the invoice and the client do, so every invoice written
-    // brings its row along, inside the same change, taken from the invoice as
-    // it now stands: the row then says what the invoice's own save would
-    // write. A booked row keeps the balance it was booked at: it says what
-    // the client stood at when the payment came.
+    // the payment pop-up booked) says, in the account's statement, where the
+    // client stood once the invoice was posted. Moving the invoice and not
+    // its row would leave the statement and the payments list telling
+    // another balance than the invoice and the client do, so every invoice
+    // written brings its row along, inside the same change, taken from the
+    // invoice as it now stands. A booked row keeps the balance it was booked
+    // at: it says what the client stood at when the payment came.
     // One statement over every invoice of the command: a command of thousands
     // of invoices would otherwise start and end a statement for each.
-    // A file with no booked row (most files) is spared asking for each row.
-    const QString notBooked = InvoicePosting::holdsBookedRows(db_)
-                                  ? QString(" AND NOT EXISTS (SELECT 1 FROM %1 AS b WHERE b.[Payment Index] = %2.[Index])")
-                                        .arg(data::quoteName(InvoicePosting::paymentBookingsTable()), data::quoteName(payments_))
-                                  : QString();
-    db_.execute(QString("UPDATE %1 SET Balance = (SELECT i.[Current Balance] FROM %2 AS i WHERE i.[Index] = %1.[Invoice Index]) "
-                        "WHERE [Invoice Index] IN (SELECT value FROM json_each(?))%3")
-                    .arg(data::quoteName(payments_), data::quoteName(table_), notBooked),
-                {data::boundList(invoices)});
+    const QString pay = data::quoteName(paymentTable);
+    const QString bookings = data::quoteName(InvoicePosting::paymentBookingsTable());
+    // A file with no booked row (most files) is spared asking for each row:
+    // the row is its invoice's Current Balance.
+    if (!InvoicePosting::holdsBookedRows(db)) {
+        db.execute(QString("UPDATE %1 SET Balance = (SELECT i.[Current Balance] FROM %2 AS i WHERE i.[Index] = %1.[Invoice Index]) "
+                           "WHERE [Invoice Index] IN (SELECT value FROM json_each(?))")
+                       .arg(pay, data::quoteName(invoiceTable)),
+                   {data::boundList(invoices)});
+        return;
+    }
+    // A payment booked onto this invoice or one before it in the client's
+    // chain lowered its Current Balance; where the statement prints that
+    // payment after the invoice's row (by date, then as entered, as the
+    // statement orders them), the row stands before it and still holds what
+    // the payment took: the statement reads the invoice, then the payment
+    // taking the balance down.
+    db.execute(QString("UPDATE %1 SET Balance = (SELECT MoneyAdd(i.[Current Balance], COALESCE((SELECT SUM(b.Payment) "
+                       "FROM %1 AS b JOIN %3 AS k ON k.[Payment Index] = b.[Index] WHERE b.[Client Name] = i.[Client Name] "
+                       "AND b.[Invoice Index] > 0 AND b.[Invoice Index] <= i.[Index] "
+                       "AND (b.[Date] > COALESCE(%1.[Date], '') OR (b.[Date] IS %1.[Date] AND b.[Index] > %1.[Index]))), 0)) "
+                       "FROM %2 AS i WHERE i.[Index] = %1.[Invoice Index]) "
+                       "WHERE [Invoice Index] IN (SELECT value FROM json_each(?)) "
+                       "AND NOT EXISTS (SELECT 1 FROM %3 AS x WHERE x.[Payment Index] = %1.[Index])")
+                   .arg(pay, data::quoteName(invoiceTable), bookings),
+               {data::boundList(invoices)});
 }
 
 } // namespace invoices

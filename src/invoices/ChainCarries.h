@@ -45,15 +45,22 @@ public:
     // falls and its Current Balance rises by it (an empty amount stays empty).
     // A payment received is a negative amount given back.
     void takeBack(qint64 invoice, data::Currency amount);
-    // Records that `invoice`'s own payment row is brought to its Current
-    // Balance, as a carry or a take-back brings it (for totals moved in place).
+    // Records that `invoice`'s own payment row is brought along, as a carry
+    // or a take-back brings it (for totals moved in place; see ownRowsFollow).
     void follow(qint64 invoice);
     bool empty() const { return moves_.empty() && takenBack_.empty() && followed_.empty(); }
 
     // Writes every carry and take-back recorded and forgets them; the own
-    // payment row of each invoice written (and of each followed) then holds
-    // that invoice's Current Balance. Throws data::DbError.
+    // payment row of each invoice written (and of each followed) is then
+    // brought along (ownRowsFollow). Throws data::DbError.
     void apply();
+
+    // Brings the own payment row of each of `invoices` to where the client
+    // stood once that invoice was posted: its Current Balance, and what the
+    // payments booked onto its chain that the statement prints after the row
+    // took from it. One statement. Throws data::DbError.
+    static void ownRowsFollow(data::Database& db, const QString& invoiceTable, const QString& paymentTable,
+                              const std::vector<qint64>& invoices);
 
 private:
     // Brings the own payment row of each of `invoices` to that invoice's

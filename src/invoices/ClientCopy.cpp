@@ -1,8 +1,11 @@
 #include "invoices/ClientCopy.h"
 
+#include "app/AskedWrite.h"
 #include "ui/FileFailures.h"
 
 #include "data/Database.h"
+
+#include <QStringList>
 
 namespace invoices {
 
@@ -15,6 +18,9 @@ QVariantList values(const ClientBlock& b)
         out << (s->isEmpty() ? QVariant() : QVariant(*s));
     return out;
 }
+
+// The columns a copy writes.
+const QStringList kCopied = {"Client Name", "Street", "City", "State", "Postal Code", "Phone", "Fax", "e-mail"};
 
 } // namespace
 
@@ -43,20 +49,51 @@ bool ClientCopy::overwrite(qint64 index, const ClientBlock& block)
                         v) > 0;
 }
 
-ClientCopy::Copied ClientCopy::copy(const ClientBlock& block, const std::function<bool()>& overwriteAgreed)
+QString ClientCopy::overwriteQuestion()
+{
+    return "The Name currently exists in your Client Records.  Do you wish to over-write the previous record?";
+}
+
+ClientCopy::Copied ClientCopy::copy(const ClientBlock& block, const std::function<bool(const QString&)>& overwriteAgreed)
 {
     using O = Copied::Outcome;
     const auto found = find(block.name);
     if (!found) {
         add(block);
-        return {O::Added, {}};
+        return {O::Added, {}, {}};
     }
-    if (!overwriteAgreed()) return {O::Declined, {}};
-    if (!found->holder.isEmpty()) return {O::Held, found->holder};
-    if (overwrite(found->index, block)) return {O::Overwritten, {}};
-    // Taken meanwhile, or gone or renamed since it was found.
-    const QString holder = find(block.name).value_or(Existing{}).holder;
-    return holder.isEmpty() ? Copied{O::Gone, {}} : Copied{O::Held, holder};
+    // What the question is about: the columns the over-write puts the block in.
+    app::SnapshotOf subject;
+    subject.table = "Clients";
+    subject.index = found->index;
+    for (const QString& c : db_->columnNames("Clients"))
+        if (!kCopied.contains(c, Qt::CaseInsensitive)) subject.ignored << c;
+    subject.labels.insert("Client Name", "Name");
+    app::AskedWrite asked = app::AskedWrite::readNow(*db_, subject);
+    const QString client = "The client \"" + block.name + "\"";
+    QString holder;
+    const app::AskedWrite::Result r = asked.run(
+        *db_, overwriteQuestion(),
+        {overwriteAgreed,
+         [&](const std::vector<app::SavedChange>& changes) {
+             return app::AskedWrite::againQuestion(client, changes, "Nothing has been copied yet.",
+                                                   "Do you wish to over-write it all the same?");
+         },
+         [&] {
+             if (overwrite(found->index, block)) return true;
+             // The check found the row as asked about: anyone's mark on it refused the write.
+             holder = find(block.name).value_or(Existing{}).holder;
+             return false;
+         }});
+    switch (r) {
+    case app::AskedWrite::Result::Written: return {O::Overwritten, {}, {}};
+    case app::AskedWrite::Result::Declined: return {O::Declined, {}, {}};
+    case app::AskedWrite::Result::NotWritten: return {O::Held, holder, {}};
+    case app::AskedWrite::Result::Gone: break;
+    }
+    return {O::Gone, {},
+            client + " was deleted on another workstation while the question was open. Nothing has been copied: copy "
+                     "it again to add it as a new client."};
 }
 
 QString ClientCopy::failureText(const data::DbError& e)

@@ -36,14 +36,22 @@ public:
     bool overwrite(qint64 index, const ClientBlock& block);
 
     // The whole copy: a new row when no client has the name; otherwise, once
-    // `overwriteAgreed` says so (asked only then), the block written over the
-    // first client of that name unless anyone holds that row. Throws data::DbError.
+    // `overwriteAgreed` says so (asked only then, with the question given), the
+    // block written over the first client of that name unless anyone holds
+    // that row. The question holds no lock: the client as it was read before
+    // it is compared with what is stored inside the write (app::AskedWrite),
+    // and a change saved elsewhere meanwhile is named and asked about again,
+    // never written over unseen. Throws data::DbError.
     struct Copied {
         enum class Outcome { Added, Overwritten, Declined, Held, Gone };
         Outcome outcome = Outcome::Added;
         QString holder;   // Held: the row's `Select`
+        QString told;     // Gone: what the user is told
     };
-    Copied copy(const ClientBlock& block, const std::function<bool()>& overwriteAgreed);
+    Copied copy(const ClientBlock& block, const std::function<bool(const QString& question)>& overwriteAgreed);
+
+    // The question before an over-write.
+    static QString overwriteQuestion();
 
     // What the user is told when a copy fails.
     static QString failureText(const data::DbError& e);

@@ -3,13 +3,16 @@
 #include "app/FileBusyWait.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "data/RecordLock.h"
 #include "grids/GridScreens.h"
+#include "invoices/InvoiceOutcomes.h"
 #include "platform/help/Help.h"
 #include "ui/Hourglass.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace invoices {
 
@@ -49,6 +52,14 @@ grids::ListDefinition invoicesView(bool archive)
     d.ruled = archive;
     d.helpContext = platform::help::kListScreens;
     d.sheetName = archive ? "Invoices Archive" : "Invoices";
+    if (!archive) {
+        // An invoice never saved is listed like any other; its number says
+        // that its amount is in no client's balance yet, and what to do.
+        d.rowNoteColumn = "Invoice Number";
+        d.rowNote = [](data::Database& db, qint64 index) {
+            return InvoicePosting::holdsUnpostedMark(db, index) ? neverSavedNote() : QString();
+        };
+    }
     return d;
 }
 
@@ -56,6 +67,8 @@ grids::ListDefinition itemsView(bool archive)
 {
     grids::ListDefinition d = invoicesView(archive);
     d.word = archive ? "InvoiceItemsArchive" : "InvoiceItems";
+    d.rowNote = nullptr;   // its rows are items, not invoices
+    d.rowNoteColumn.clear();
     d.table = archive ? "InvoiceItemsArchive" : "InvoiceItems";
     d.builtInLayout = {{"Select", 600},           {"Index", 0},          {"Date", 1500}, {"Item ID", 1500},
                        {"Item Description", 3000}, {"Total Cost", 1500}, {"ToNumber", 0}};
@@ -76,20 +89,26 @@ grids::ListDefinition itemsView(bool archive)
     return d;
 }
 
-QString reason(const TickedRefusal& r)
+// Why a ticked row was refused, told to the workstation `me` whose list it is.
+QString reason(const TickedRefusal& r, const data::Identity& me)
 {
     switch (r.outcome) {
     case Outcome::HeldByAnother:
         if (r.holder.isEmpty()) return "its tick was cleared by another workstation.";
-        if (r.holder.startsWith('x')) return "it is ticked on another workstation.";
+        if (data::isRowMark(r.holder)) return "it is ticked on another workstation.";
         return QString("it is currently locked by Computer: %1.").arg(r.holder);
     case Outcome::ClientHeld:
-        return QString("its client is currently locked by Computer: %1.").arg(r.holder);
+        return "its client's record is " + data::clientHeldHowText(r.holder);
     case Outcome::RowGone:
         return "it has been deleted by another user.";
     case Outcome::DuplicateInArchive:
         return QString("the archive refused it (%1).").arg(r.holder);
     case Outcome::NotSaved:
+        // Only the computer adding it can save it: another is told whose it is.
+        if (!r.holder.isEmpty() && r.holder != me.computerName)
+            return QString("it has not been saved yet, so its amount is not in its client's balance: Computer %1 is "
+                           "adding it, and it can be archived once saved there.")
+                .arg(r.holder);
         return "it has not been saved yet, so its amount is not in its client's balance: save it on the Invoice "
                "screen first.";
     default:
@@ -239,9 +258,14 @@ QString GridInvoice::refusalText(const QString& heading, const std::vector<Ticke
             // Safe: the row is then named by its record number, and the refusal is told all the same.
         }
         const QString who = number.isEmpty() ? QString("Record %1").arg(r.invoice) : "Invoice " + number;
-        lines << who + ": " + reason(r);
+        lines << who + ": " + reason(r, state().identity);
     }
-    lines << "Their ticked rows keep their tick; try again when they are free.";
+    // Waiting helps only a row held elsewhere; a row never saved waits for its
+    // save, which its own line tells.
+    const bool held = std::any_of(refused.begin(), refused.end(), [](const TickedRefusal& r) {
+        return r.outcome == Outcome::HeldByAnother || r.outcome == Outcome::ClientHeld;
+    });
+    if (held) lines << "Their ticked rows keep their tick; try again when they are free.";
     return lines.join('\n');
 }
 

@@ -39,6 +39,17 @@ constexpr Refusal kRefusals[] = {
 
 QString rowGoneText() { return "Record has been deleted or archived by another user."; }
 
+QString neverSavedText(const QString& refused, const QString& thenDo)
+{
+    return QString("This invoice has not been saved yet, so its amount is not in the client's balance, and it cannot "
+                   "be %1. Save it first (the first Save adds it to the client's balance), then %2 it.")
+        .arg(refused, thenDo);
+}
+
+QString neverSavedCaption() { return "Not Saved Yet:\r\nSave it first"; }
+
+QString neverSavedNote() { return " (not saved yet: not in the client's balance; save it on the Invoice screen)"; }
+
 SaveRefusalTold saveRefusalTold(Outcome o, const QString& holder, const QString& subject, bool checksNumber)
 {
     if (o == Outcome::NumberTaken && !checksNumber) o = Outcome::DuplicateNumber;
@@ -58,8 +69,13 @@ QString clientRenamedText(const QString& chosen, const PostingResult& saved)
 
 QString removalRefusedText(const PostingResult& p)
 {
-    return p.outcome == Outcome::ClientHeld ? data::clientAccountHeldText(p.holder)
-                                            : "Unable to execute record deletion. Try again.";
+    // The delete takes the invoice's amount off its client's Balance: it waits
+    // for the client's row, and says that nothing went meanwhile.
+    return p.outcome == Outcome::ClientHeld
+               ? "Nothing was deleted: the delete takes the invoice's amount off its client's Balance, and the "
+                 "client's record is " + data::clientHeldHowText(p.holder) +
+                     " Delete it again once the client's record is free."
+               : "Unable to execute record deletion. Try again.";
 }
 
 } // namespace invoices

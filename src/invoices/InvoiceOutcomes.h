@@ -11,6 +11,16 @@ namespace invoices {
 // Said of an invoice deleted or archived by another workstation meanwhile.
 QString rowGoneText();
 
+// An invoice never saved (an Add's or the counting run's row, still holding
+// its unposted mark): its amount is in no client's balance. What is said
+// when it would be `refused` ("printed", "sent", "moved to the archive"),
+// with what to do (`thenDo`: "print", "send", "archive"); and the flag the
+// invoice screen shows while it is shown.
+QString neverSavedText(const QString& refused, const QString& thenDo);
+QString neverSavedCaption();
+// What the invoices list shows after such an invoice's number.
+QString neverSavedNote();
+
 // A save the posting refused: what is said, whether as an error, and
 // whether the number box is the one to mend. Nothing was stored: the typed
 // values stay to be mended and saved again. `checksNumber`: the screen

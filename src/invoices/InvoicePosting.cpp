@@ -534,6 +534,10 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
                          .arg(pay),
                      {money(paymentDifference), r[0], r[1], index, r[2], r[3], r[4], r[5], own});
     }
+    // The row says where the client stood once the invoice was posted: a
+    // payment booked onto it that the statement prints after the row is not
+    // yet taken off there, or the statement reads as if the payment moved nothing.
+    if (holdsBookedRows(*db_)) ChainCarries::ownRowsFollow(*db_, tables_.invoices, tables_.payments, {index});
 }
 
 bool InvoicePosting::clientGone(qint64 clientIndex, const QString& clientName) const
@@ -610,6 +614,18 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                 h.clientName = now.toString();
                 result.clientRenamed = h.clientName;
             }
+        }
+        // A name typed rather than picked that names a client is that client,
+        // as a pick makes it: the amount posts to the client of that name
+        // (postToClient), so the invoice, its items and its payment row carry
+        // that client's Index too; with another (or none) the account's
+        // statement, which lists a client's rows by its Index, leaves the
+        // invoice out while the Balance holds it. Names compare here as the
+        // posting finds the client by them.
+        if (!h.clientName.isEmpty()) {
+            const QVariant named =
+                db_->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ? ORDER BY [Index] LIMIT 1", {h.clientName});
+            if (named.isValid() && !named.isNull()) h.clientIndex = named.toLongLong();
         }
         // What the client stood at when the screen filled the box may have
         // moved since (another workstation's invoice or payment): unless the
@@ -719,7 +735,21 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                     carryIntoLaterInvoices(newName, index, -D);
                     postToClient(newName, -D + outside);
                 }
-                if (clientChange) refreshLastPayment(storedName);
+                if (clientChange) {
+                    refreshLastPayment(storedName);
+                    // The payments booked onto the invoice went with it to its
+                    // new client: the own rows of both clients' later
+                    // invoices are read again without them, or with them.
+                    if (holdsBookedRows(*db_)) {
+                        std::vector<qint64> later;
+                        for (const auto& r : db_->rows(QString("SELECT [Index] FROM %1 WHERE [Client Name] IN (?, ?) AND "
+                                                               "[Index] > ?")
+                                                           .arg(inv),
+                                                       {storedName, newName, index}))
+                            later.push_back(r[0].toLongLong());
+                        ChainCarries::ownRowsFollow(*db_, tables_.invoices, tables_.payments, later);
+                    }
+                }
             }
         }
         return result;
@@ -785,8 +815,10 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             const Currency D = orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4]));
             if (!name.isEmpty()) {
                 // Refused whole while the client is held elsewhere (postToClient
-                // throws): that screen's save would write its Balance back over
-                // ours, and the client would go on owing for an invoice that is gone.
+                // throws): the delete tests the client's lock before it posts,
+                // and one that went on past it without posting would leave the
+                // client owing for an invoice that is gone. (The holder's save
+                // would not undo a posting: it keeps the Balance stored.)
                 postToClient(name, -D - outside);
                 carryIntoLaterInvoices(name, index, -D);
             }
@@ -833,9 +865,14 @@ InvoicePosting::CountedHold InvoicePosting::holdCounted(qint64 index)
 bool InvoicePosting::isPosted(qint64 index) const
 {
     if (!tables_.postsBalances()) return true;
-    return !db_->scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? LIMIT 1").arg(quoteName(unpostedTable())),
-                        {index})
-                .isValid();
+    return !holdsUnpostedMark(*db_, index);
+}
+
+bool InvoicePosting::holdsUnpostedMark(data::Database& db, qint64 index)
+{
+    return db.scalar(QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? LIMIT 1").arg(quoteName(unpostedTable())),
+                     {index})
+        .isValid();
 }
 
 void InvoicePosting::recordUnposted(Database& db, qint64 index, const QString& computerName)
@@ -907,6 +944,11 @@ PostingResult InvoicePosting::archive(qint64 index, const QString& requiredHolde
         if (!isPosted(index)) {
             result.outcome = Outcome::NotSaved;
             result.index = index;
+            // The computer adding it, which alone can save it.
+            result.holder = db_->scalar(QString("SELECT [Computer Name] FROM %1 WHERE [Invoice Index] = ?")
+                                            .arg(quoteName(unpostedTable())),
+                                        {index})
+                                .toString();
             return result;
         }
         // The columns both tables share, copied as stored (Null stays Null);

@@ -78,7 +78,7 @@ enum class Outcome {
 
 struct PostingResult {
     Outcome outcome = Outcome::Done;
-    QString holder;          // HeldByAnother, ClientHeld
+    QString holder;          // HeldByAnother, ClientHeld; NotSaved: the computer adding it
     QString error;           // Failed: the database's text
     int errorNumber = 0;
     bool tooLarge = false;   // Failed: an amount it would leave lies past the money range
@@ -106,7 +106,8 @@ struct PostingResult {
 struct TickedRefusal {
     qint64 invoice = 0;      // the invoice refused (for items: the invoice they belong to)
     Outcome outcome = Outcome::Done;
-    QString holder;          // HeldByAnother, ClientHeld; the database's text for DuplicateInArchive
+    // HeldByAnother, ClientHeld; NotSaved: the computer adding it; the database's text for DuplicateInArchive
+    QString holder;
 };
 struct TickedResult {
     bool failed = false;     // nothing was changed
@@ -216,6 +217,8 @@ public:
     // for an invoice recorded as unposted (made by an Add or the counting
     // run, not saved since).
     bool isPosted(qint64 index) const;
+    // Whether the invoice `index` of the current invoices is recorded as not yet posted.
+    static bool holdsUnpostedMark(data::Database& db, qint64 index);
     // Records a new invoice row as not yet posted; `computerName` is the
     // computer that made it. Runs inside the caller's transaction.
     static void recordUnposted(data::Database& db, qint64 index, const QString& computerName);

@@ -5,6 +5,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+
 namespace invoices {
 
 ItemRows::ItemRows(QStringList headers, QObject* parent) : QAbstractTableModel(parent), headers_(std::move(headers)) {}
@@ -25,6 +27,21 @@ bool ItemRows::showAgain(std::vector<ItemRow> rows)
     rows_ = std::move(rows);
     if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     return true;
+}
+
+void ItemRows::keepTypedOver(std::vector<ItemRow> stored)
+{
+    for (ItemRow& now : stored) {
+        const auto shown = std::find_if(rows_.begin(), rows_.end(), [&](const ItemRow& r) { return r.index() == now.index(); });
+        if (shown == rows_.end()) continue;
+        if (shown->typedInto(kItemIdColumn)) now.itemId = shown->itemId;
+        if (shown->typedInto(kDescriptionColumn)) now.description = shown->description;
+        if (shown->typedInto(kUnitPriceColumn)) now.unitPrice = shown->unitPrice;
+        if (shown->typedInto(kTaxColumn)) now.taxPercent = shown->taxPercent;
+        now.priceTyped = shown->priceTyped;
+        now.typedCells = shown->typedCells;
+    }
+    show(std::move(stored));
 }
 
 std::vector<ItemLine> ItemRows::lines() const { return linesOf(rows_); }
@@ -118,6 +135,7 @@ bool ItemRows::setData(const QModelIndex& index, const QVariant& value, int role
 void ItemRows::write(ItemRow& r, int column, const QString& entered)
 {
     const QString t = entered.trimmed();
+    r.typedCells |= 1u << column;
     switch (column) {
     case kItemIdColumn: r.itemId = entered; break;
     case kDescriptionColumn: r.description = entered; break;

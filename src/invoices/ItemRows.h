@@ -26,6 +26,8 @@ struct ItemRow {
     std::optional<data::Currency> unitPrice;
     std::optional<data::Decimal> taxPercent;
     bool priceTyped = false;   // the price typed into (an emptied one bills nothing)
+    unsigned typedCells = 0;   // a bit per grid column typed into since the row was read
+    bool typedInto(int column) const { return (typedCells >> column) & 1u; }
     qint64 index() const { return stored.size() > 1 ? stored[1].toLongLong() : 0; }
 };
 
@@ -46,6 +48,12 @@ public:
     // a Shift-extension starts; true then. Otherwise they are shown anew.
     bool showAgain(std::vector<ItemRow> rows);
     void clear() { show({}); }
+    // The same invoice's rows as stored now, another workstation's change
+    // among them: the cells typed into since the rows were read keep what
+    // was typed, every other cell shows what is stored (a header box does the
+    // same), so a Save writes back no value the user did not type. Rows are
+    // as stored: one added elsewhere shows, one removed elsewhere goes.
+    void keepTypedOver(std::vector<ItemRow> stored);
     const std::vector<ItemRow>& rows() const { return rows_; }
     // The rows' values as the posting writes them: a price cell emptied by typing as 0.
     std::vector<ItemLine> lines() const;

@@ -138,6 +138,32 @@ void frmInvoice::FillTxtBoxes()
     ShowLockState();
 }
 
+QString frmInvoice::freeRowFlag() const
+{
+    // An add or an edit shows its own word.
+    if (mode == Mode::Add || mode == Mode::Edit || shownIndex_ == 0) return {};
+    try {
+        return posting_.isPosted(shownIndex_) ? QString() : neverSavedCaption();
+    } catch (const DbError&) {
+        // Safe to show no flag: Print and Send ask again before they act, and tell what failed.
+        return {};
+    }
+}
+
+bool frmInvoice::refuseNeverSavedOutput(const QString& refused, const QString& thenDo)
+{
+    bool posted = true;
+    try {
+        posted = posting_.isPosted(shownIndex_);
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return true;
+    }
+    if (posted) return false;
+    state_.prompt->info(neverSavedText(refused, thenDo));
+    return true;
+}
+
 void frmInvoice::RefreshTxtBoxes()
 {
     const int top = MSFlexGrid1->verticalScrollBar()->value();
@@ -534,8 +560,7 @@ bool frmInvoice::Unload()
     // The cancel put back what the edit's own writes changed (ItemsPutBack);
     // no copy of the edit is left behind it. A Cancel the file refused keeps
     // the edit and its copy: the copy stays for the edit, never dropped unrestored.
-    cancelPending();
-    if (changing()) return false;
+    if (!cancelForClose()) return false;
     itemsChanged_ = false;
     try {
         if (shownIndex_) undo_.clear(shownIndex_);
@@ -678,11 +703,25 @@ void frmInvoice::KeepAsNew(const QString& told)
 
 QString frmInvoice::ShowPartsChangedElsewhere()
 {
-    if (itemsChanged_)
-        return "\n\nThe items stay as you typed them: saved again, they replace the other workstation's.";
-    UpdateGrid();   // a failed read is told there, and the save reads the items again first
+    if (!itemsChanged_) {
+        UpdateGrid();   // a failed read is told there, and the save reads the items again first
+        ComputeTotals();
+        return {};
+    }
+    // As the header boxes do: the cells typed into keep the typing, the rest
+    // show the other workstation's values, so the next Save writes back
+    // nothing the user did not type.
+    try {
+        Filling f(*this);
+        items_->keepTypedOver(store_.items(shownIndex_));
+        SetColumns();
+    } catch (const DbError& e) {
+        tellFailure(e);
+        return "\n\nThe items could not be read again, so they stay as you typed them: saved again, they replace "
+               "the other workstation's.";
+    }
     ComputeTotals();
-    return {};
+    return "\n\nThe items show the other workstation's changes, and what you typed in the cells you typed into.";
 }
 
 void frmInvoice::AfterSave(qint64 index)
@@ -781,9 +820,7 @@ bool frmInvoice::refuseNeverSaved()
         tellFailure(e);
         return true;
     }
-    state_.prompt->info("This invoice has not been saved yet, so its amount is not in the client's balance, and it "
-                        "cannot be moved to the archive. Save it first (the first Save adds it to the client's "
-                        "balance), then archive it.");
+    state_.prompt->info(neverSavedText("moved to the archive", "archive"));
     return true;
 }
 
@@ -804,12 +841,14 @@ void frmInvoice::stepInvoice(bool forward)
 
 void frmInvoice::cmdPrint_Click()
 {
-    if (shownIndex_ != 0) printChosenReport(*gridReports, shownIndex_);
+    if (shownIndex_ == 0 || refuseNeverSavedOutput("printed", "print")) return;
+    printChosenReport(*gridReports, shownIndex_);
 }
 
 void frmInvoice::cmdSend_Click()
 {
     if (!config_.sends || shownIndex_ == 0 || !state_.services) return;
+    if (refuseNeverSavedOutput("sent", "send")) return;
     QString number;
     try {
         number = store_.invoiceNumber(shownIndex_);
@@ -846,15 +885,13 @@ void frmInvoice::cmdClients_Click()
     }
     using O = ClientCopy::Copied::Outcome;
     try {
-        const ClientCopy::Copied done = ClientCopy(state_.gDatabase).copy(block, [this] {
-            return state_.prompt->message({"The Name currently exists in your Client Records.  Do you wish to over-write "
-                                           "the previous record?",
-                                           ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) ==
+        const ClientCopy::Copied done = ClientCopy(state_.gDatabase).copy(block, [this](const QString& question) {
+            return state_.prompt->message({question, ui::kTitle, ui::Buttons::OkCancel, ui::Icon::None, ui::Answer::Ok}) ==
                    ui::Answer::Ok;
         });
         if (done.outcome == O::Declined) return;
         if (done.outcome == O::Gone) {
-            state_.prompt->error(ClientCopy::failureText(DbError(0, QString())));
+            state_.prompt->info(done.told);
             return;
         }
         if (done.outcome == O::Held) {

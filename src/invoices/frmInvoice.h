@@ -13,6 +13,7 @@
 #include "invoices/ItemRows.h"
 #include "invoices/PaymentsApplied.h"
 #include "invoices/UndoCopy.h"
+#include "ui/KeptChoice.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -38,6 +39,9 @@ class DatePicker;
 }
 
 namespace invoices {
+
+// The timed re-read of the shown invoice's items keeps the user's choice in the grid.
+const ui::KeptChoice::Keeper& itemGridKeeper();
 
 // The screen reaches the rest of the program through state.services: the
 // chosen report ("Invoices.dsr" or a ".rpt" file) for "{Invoices.Index} = n",
@@ -148,6 +152,11 @@ protected:
     void showAddedRow(const InvoicePosting::NewInvoice& inv, bool numberAnew);
     // The archive move of an invoice never saved (its amount in no balance yet) refused, said; true when refused.
     bool refuseNeverSaved();
+    // An invoice never saved (it holds its unposted mark: its amount is in no
+    // client's balance) is flagged while it is shown, and refused to a Print
+    // or a Send with what to do (see neverSavedText).
+    QString freeRowFlag() const override;
+    bool refuseNeverSavedOutput(const QString& refused, const QString& thenDo);
     // The save's check takes in the items, as the grid writes them, and the archive move's number.
     app::SnapshotOf SaveWrites() const override;
     bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once
@@ -217,6 +226,10 @@ private:
     // Reads the shown invoice's items into the grid; false (the user told) when they cannot be read.
     bool UpdateGrid(ItemsRead how = ItemsRead::Anew);
     void SetColumns();
+    // The user's choice in the grid (the cell stood on, the rows chosen), as the items it names.
+    void takeItemChoice();
+    // Puts the kept choice back over the items the grid shows now.
+    void putItemChoiceBack();
     // The grid's word on a text typed into a cell (see ItemRows::accepts).
     bool itemTyped(int row, int col, const QString& typed);
     // The grid's items written before an item is added or removed; false (the user told) when they are not.
@@ -245,6 +258,10 @@ private:
     // The grid holds the shown invoice's items as stored: false after a read
     // that failed, so no save writes the empty grid over the items.
     bool itemsRead_ = true;
+    // What the user chose in the grid, kept by the items' Index over the timed
+    // re-read, with the columns of the cell stood on and of the block chosen.
+    ui::KeptChoice chosenItems_{itemGridKeeper()};
+    int choiceColumn_ = -1, chosenLeft_ = 0, chosenRight_ = 0;
     UndoCopy undo_;
     EditedItems editedItems_{undo_, posting_};   // the edit's items against the copy, and its Cancel's put-back
     PaymentsApplied payments_;    // a payment applied to the invoice while it is edited

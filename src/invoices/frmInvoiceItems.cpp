@@ -4,6 +4,7 @@
 // add or edit (a Cancel puts them back from the undo copy).
 #include "invoices/frmInvoice.h"
 
+#include "app/ScreenNames.h"
 #include "app/SharedRoutines.h"
 #include "data/AmountLimit.h"
 #include "data/Catalogue.h"
@@ -14,10 +15,14 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRect>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <algorithm>
 #include <QTableView>
 
 namespace invoices {
+
+const ui::KeptChoice::Keeper& itemGridKeeper();
 
 using ui::tw;
 using app::Mode;
@@ -26,6 +31,10 @@ using data::DbError;
 namespace {
 
 const QString kSelectRow = "Select a row for Deletion by clicking the Grey Cell to the left of the desired row.";
+// "-" pressed on a browsed invoice changed elsewhere since it was shown: the
+// press removed nothing, and its edit is over.
+const QString kNothingRemoved = "Nothing was removed, and nothing is being edited: the invoice is shown as it is stored "
+                                "now. Choose the rows again, then press \"-\".";
 const QString kNumberFirst = "The Invoice Number Text Box must contain a number before you can enter an Item.";
 
 QStringList itemColumnNames(const QString& table)
@@ -35,41 +44,21 @@ QStringList itemColumnNames(const QString& table)
     return names;
 }
 
-// Where the user stands in the item grid: the current cell and the chosen
-// cells (a row chosen by its grey cell, or a Shift-extended block), as
-// numbers, so they can be put back over rows shown anew.
-struct GridPlace {
-    int row = -1, column = -1;
-    std::vector<QRect> blocks;   // left = column, top = row
+// An item as the grid shows it: by its Item ID and its description.
+QString itemName(const ItemRow& r)
+{
+    QStringList name;
+    if (!r.itemId.trimmed().isEmpty()) name << r.itemId.trimmed();
+    if (!r.description.trimmed().isEmpty()) name << "\"" + r.description.trimmed() + "\"";
+    return name.isEmpty() ? QString("an item with no Item ID or description") : "item " + name.join(" ");
+}
 
-    static GridPlace of(const QTableView* grid)
-    {
-        GridPlace p;
-        const QModelIndex cur = grid->currentIndex();
-        if (cur.isValid()) p.row = cur.row(), p.column = cur.column();
-        for (const QItemSelectionRange& r : grid->selectionModel()->selection())
-            p.blocks.push_back(QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom())));
-        return p;
-    }
-
-    // Puts the place back over the rows the grid holds now; a row gone takes nothing.
-    void putBack(QTableView* grid) const
-    {
-        QAbstractItemModel* m = grid->model();
-        const int rows = m->rowCount();
-        // Standing on the cell opens no editor: the user has not come to it.
-        const QAbstractItemView::EditTriggers triggers = grid->editTriggers();
-        grid->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
-        if (row >= 0 && row < rows) grid->selectionModel()->setCurrentIndex(m->index(row, column), QItemSelectionModel::NoUpdate);
-        QItemSelection chosenNow;
-        for (const QRect& b : blocks)
-            if (b.top() < rows) chosenNow.select(m->index(b.top(), b.left()), m->index(std::min(b.bottom(), rows - 1), b.right()));
-        grid->selectionModel()->select(chosenNow, QItemSelectionModel::ClearAndSelect);
-        grid->setEditTriggers(triggers);
-    }
-};
+const ui::KeptChoice::Keeper kItemGrid{"the timed re-read of the invoice's items",
+                                       {app::screens::frmInvoice, app::screens::frmInvoiceArchive}};
 
 } // namespace
+
+const ui::KeptChoice::Keeper& itemGridKeeper() { return kItemGrid; }
 
 void frmInvoice::useItemRows()
 {
@@ -83,6 +72,12 @@ void frmInvoice::useItemRows()
     MSFlexGrid1->setModel(items_);
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // What the user chooses is kept as the items it names; the screen's own refills change nothing of it.
+    const auto chosen = [this] {
+        if (!filling()) takeItemChoice();
+    };
+    connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, chosen);
+    connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, chosen);
     // The bar comes and goes as the rows are laid out, after the columns were set.
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { SetColumns(); });
 }
@@ -129,16 +124,73 @@ bool frmInvoice::UpdateGrid(ItemsRead how)
     if (how == ItemsRead::Again) {
         // The timed re-read: a row the user chose by its grey cell (or a
         // Shift-extended block) is what "-" removes next, so it stays chosen,
-        // and so does the cell stood on, as the grid shows them.
-        const GridPlace place = GridPlace::of(MSFlexGrid1);
-        if (!items_->showAgain(std::move(rows))) place.putBack(MSFlexGrid1);
+        // and so does the cell stood on, on the items they name, wherever
+        // another workstation's change has moved them.
+        items_->showAgain(std::move(rows));
+        putItemChoiceBack();
         SetColumns();
         return true;
     }
     items_->show(std::move(rows));
     SetColumns();
     backOnCell();
+    takeItemChoice();
     return true;
+}
+
+void frmInvoice::takeItemChoice()
+{
+    const std::vector<ItemRow>& rows = items_->rows();
+    const QModelIndex cur = MSFlexGrid1->currentIndex();
+    qint64 current = 0;
+    choiceColumn_ = -1;
+    if (cur.isValid() && size_t(cur.row()) < rows.size()) {
+        current = rows[size_t(cur.row())].index();
+        choiceColumn_ = cur.column();
+    }
+    std::vector<ui::KeptChoice::Row> chosen;
+    std::vector<int> chosenRows;
+    bool first = true;
+    for (const QItemSelectionRange& r : MSFlexGrid1->selectionModel()->selection()) {
+        chosenLeft_ = first ? r.left() : std::min(chosenLeft_, r.left());
+        chosenRight_ = first ? r.right() : std::max(chosenRight_, r.right());
+        first = false;
+        for (int row = r.top(); row <= r.bottom() && size_t(row) < rows.size(); ++row)
+            if (std::find(chosenRows.begin(), chosenRows.end(), row) == chosenRows.end()) chosenRows.push_back(row);
+    }
+    std::sort(chosenRows.begin(), chosenRows.end());
+    for (int row : chosenRows) chosen.push_back({rows[size_t(row)].index(), itemName(rows[size_t(row)])});
+    chosenItems_.take(current, std::move(chosen));
+}
+
+void frmInvoice::putItemChoiceBack()
+{
+    std::vector<qint64> shown;
+    for (const ItemRow& r : items_->rows()) shown.push_back(r.index());
+    const ui::KeptChoice::Place place = chosenItems_.over(shown);
+    QItemSelectionModel* sel = MSFlexGrid1->selectionModel();
+    // Where the grid stands now; when that is where the choice stands, it is
+    // left alone, and with it where a Shift-extension starts.
+    std::vector<int> chosenNow;
+    for (const QItemSelectionRange& r : sel->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            if (std::find(chosenNow.begin(), chosenNow.end(), row) == chosenNow.end()) chosenNow.push_back(row);
+    std::sort(chosenNow.begin(), chosenNow.end());
+    const QModelIndex cur = MSFlexGrid1->currentIndex();
+    const int currentNow = cur.isValid() ? cur.row() : -1;
+    if (chosenNow == place.chosen && currentNow == place.current &&
+        (place.current < 0 || cur.column() == choiceColumn_))
+        return;
+    QAbstractItemModel* m = MSFlexGrid1->model();
+    // Standing on the cell opens no editor: the user has not come to it.
+    const QAbstractItemView::EditTriggers triggers = MSFlexGrid1->editTriggers();
+    MSFlexGrid1->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+    sel->setCurrentIndex(place.current >= 0 ? m->index(place.current, choiceColumn_) : QModelIndex(),
+                         QItemSelectionModel::NoUpdate);
+    QItemSelection chosen;
+    for (int row : place.chosen) chosen.select(m->index(row, chosenLeft_), m->index(row, chosenRight_));
+    sel->select(chosen, QItemSelectionModel::ClearAndSelect);
+    MSFlexGrid1->setEditTriggers(triggers);
 }
 
 void frmInvoice::SetColumns()
@@ -252,6 +304,16 @@ void frmInvoice::cmdInsert_Click()
 
 void frmInvoice::cmdDeleteItem_Click()
 {
+    // A row chosen that another workstation removed since is named, and
+    // nothing is removed in its place: the user chooses again.
+    if (chosenItems_.anyGone()) {
+        const bool one = chosenItems_.gone().size() == 1;
+        state_.prompt->info(QString(one ? "The item you chose, " : "The items you chose, ") + chosenItems_.goneNames() +
+                            (one ? ", has" : ", have") + " been removed on another workstation since. Nothing has been removed: choose the rows "
+                            "to remove again by clicking the Grey Cell to the left of each.");
+        chosenItems_.goneTold();
+        return;
+    }
     if (items_->rowCount() == 0) {
         state_.prompt->info("No records are available for deletion");
         return;
@@ -280,13 +342,24 @@ void frmInvoice::cmdDeleteItem_Click()
     const app::EditSnapshot asShown = shownRecord();
     SetAddEditMode();
     if (mode != Mode::Edit && mode != Mode::Add) return;
+    // Begun from browsing, nothing was typed: a change met is told as this
+    // press's, and the edit the press began ends, its lock given back.
+    const QScopedValueRollback notDone(commandNotDone_, wasBrowsing ? kNothingRemoved : QString());
+    commandMetChange_ = false;
+    const auto endPressEdit = [&] {
+        if (wasBrowsing && std::exchange(commandMetChange_, false)) cmdCancel_Click();
+    };
     if (wasBrowsing) checkFrom(asShown);
-    if (!UpdateRecordset()) return;
+    if (!UpdateRecordset()) {
+        endPressEdit();
+        return;
+    }
     int n = 0;
     // Under the save's check, as the items written just before (nothing
     // removed where it refused: the grid shows the items as they stand).
     if (!checkedWrite([&] { n = posting_.removeItems(shownIndex_, chosen); })) {
         UpdateGrid();
+        endPressEdit();
         return;
     }
     if (n > 0) itemsChanged_ = true;

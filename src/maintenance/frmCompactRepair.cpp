@@ -6,6 +6,7 @@
 #include "maintenance/CompactRepair.h"
 #include "ui/Controls.h"
 #include "ui/FolderLists.h"
+#include "ui/ProgramFocus.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,6 +152,8 @@ void frmCompactRepair::cmdOK_Click()
         // Told while the dialog still stands, which then closes.
         prompt().info("Database was successfully Compacted - Repaired");
         closeDialog();
+        // The run closed every screen: the focus goes back to the program's window, not to nowhere.
+        ui::focusBackTo(&mdi_);
         return;
     }
     // Not a plain success: the user learns what is gone and where the
@@ -170,6 +173,7 @@ void frmCompactRepair::cmdOK_Click()
                           + QDir::toNativeSeparators(run.keptOriginal()),
                       ui::kErrorTitle, ui::Buttons::Ok, ui::Icon::Warning, {}});
     closeDialog();
+    ui::focusBackTo(&mdi_);
 }
 
 } // namespace maintenance

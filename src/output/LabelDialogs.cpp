@@ -1,4 +1,5 @@
 #include "output/LabelDialogs.h"
+#include "app/FileBusyWait.h"
 
 #include "ui/FrontWindow.h"
 #include "ui/ControlWatch.h"
@@ -248,6 +249,11 @@ void LabelDialogBase::runAndClose(const reports::ReportRequest& request)
             runner_.run(request);
         } catch (const reports::ReportError& e) {
             state_.prompt->error(e.text());
+        } catch (const data::DbError& e) {
+            // The labels' rows could not be read: nothing was printed, and the
+            // dialog stays as the user set it up, to print again.
+            state_.prompt->error(app::busyOrFailureText(e, "Error Printing Report."));
+            return;
         }
     }
     close();

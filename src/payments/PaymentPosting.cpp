@@ -450,6 +450,8 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         QVariant invoiceIndex;
         QVariant note;   // the note written on the invoice
         qint64 chainIndex = 0;
+        invoices::ChainCarries moves(*db_, chain_.tables());
+        moves.checkpoint = [this](const char* name) { step(name); };
         if (p.invoiceIndex > 0) {
             const auto inv = db_->rows("SELECT [Select], [Client Name], [Invoice Number], Comment FROM Invoices "
                                        "WHERE [Index] = ?",
@@ -472,13 +474,10 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
                          {commentNote(inv.front()[3].toString(), p.dateText, ui::moneyTextAsKept(a)), p.invoiceIndex});
             note = noteText(p.dateText, ui::moneyTextAsKept(a));
             // The invoice's Payment rises and its Current Balance falls, and
-            // the client's later invoices fall with it: each of them, this
-            // one too, with its own payment row.
-            invoices::ChainCarries moves(*db_, chain_.tables());
-            moves.checkpoint = [this](const char* name) { step(name); };
+            // the client's later invoices fall with it; written once the
+            // payment's own row stands (below).
             moves.takeBack(p.invoiceIndex, -a);
             moves.add(inv.front()[1].toString(), p.invoiceIndex, -a);
-            moves.apply();
             invoiceNumber = inv.front()[2];
             invoiceIndex = p.invoiceIndex;
             chainIndex = p.invoiceIndex;
@@ -518,6 +517,12 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
         db_->execute(QString("INSERT INTO %1 ([Payment Index], [Chain Index], [Balance Moved], Note) VALUES (?, ?, ?, ?)")
                          .arg(quoteName(bookingTable())),
                      {r.paymentIndex, chainIndex, p.updateClientBalance ? 1 : 0, note});
+        // The invoices moved bring their own payment rows along only where
+        // the statement prints this payment before them: a row printed
+        // before it says where the client stood then, the payment not yet
+        // made, so the statement reads the invoice's amount, then this
+        // payment taking it down. Hence after the payment's row is in.
+        moves.apply();
         return r;
     });
     if (!booked.ok()) return booked;
@@ -555,18 +560,16 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             bool balanceMoved = false;
             QVariant note;   // the note the booking wrote; null: booked before notes were kept
             bool invoiceGone = false;
-            QString invoiceSelect;
             QString invoiceNumber;
             QString comment;
             bool clientFound = false;
-            QString clientSelect;
             bool clientHasBalance = false;
         };
         std::vector<Marked> marked;
         Statement read(db_->handle(), QString("SELECT p.[Invoice Index], p.[Client Name], p.Payment, "
                                               "b.[Payment Index], b.[Chain Index], b.[Balance Moved], p.[Date], "
-                                              "i.[Index], i.[Select], i.Comment, "
-                                              "c.[Index], c.[Select], c.Balance IS NOT NULL, b.Note, p.[Index], "
+                                              "i.[Index], i.Comment, "
+                                              "c.[Index], c.Balance IS NOT NULL, b.Note, p.[Index], "
                                               "i.[Invoice Number] FROM Payments p "
                                               "LEFT JOIN %1 b ON b.[Payment Index] = p.[Index] "
                                               "LEFT JOIN %2 i ON i.[Index] = p.[Invoice Index] "
@@ -583,14 +586,12 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             m.chainIndex = read.int64(4);
             m.balanceMoved = read.int64(5) != 0;
             m.invoiceGone = read.isNull(7);
-            m.invoiceSelect = read.text(8);
-            m.comment = read.text(9);
-            m.clientFound = !read.isNull(10);
-            m.clientSelect = read.text(11);
-            m.clientHasBalance = read.int64(12) != 0;
-            m.note = read.value(13);
-            m.index = read.int64(14);
-            m.invoiceNumber = read.text(15);
+            m.comment = read.text(8);
+            m.clientFound = !read.isNull(9);
+            m.clientHasBalance = read.int64(10) != 0;
+            m.note = read.value(11);
+            m.index = read.int64(12);
+            m.invoiceNumber = read.text(13);
             marked.push_back(std::move(m));
         }
         read.reset();
@@ -598,20 +599,17 @@ PaymentResult PaymentPosting::removeMarked(const std::function<void(int)>& onRow
             r.outcome = Outcome::NothingMarked;
             return r;
         }
-        // Refuse the whole delete before anything moves, naming the holder
-        // of the first row that meets one (its invoice before its client).
-        for (const Marked& row : marked) {
-            if (row.invoice > 0 && heldInvoice(row.invoiceSelect)) {
-                r.outcome = Outcome::InvoiceHeld;
-                r.holder = row.invoiceSelect;
-                return r;
-            }
-            if (!row.name.isEmpty() && data::isHeldByAnother(row.clientSelect, me_)) {
-                r.outcome = Outcome::ClientHeld;
-                r.holder = row.clientSelect;
-                return r;
-            }
-        }
+        // No lock is tested on the invoices and clients the delete takes the
+        // payments back from: they change even while another workstation has
+        // one open for editing or ticked in a list. Nothing is lost or counted
+        // twice by that: every write of those rows works from what is stored
+        // inside its own transaction. The client's save keeps the Balance and
+        // the last payment stored (correcting the Balance only by what was
+        // typed into it); the invoice's save works its Previous and Current
+        // Balance out from what is stored and stops at a Payment or Comment
+        // changed since its edit began, naming it; the pop-up's Apply and the
+        // lists' deletes and archive moves post by difference from what is
+        // stored.
 
         // What each invoice and each client gets back, summed in order.
         struct InvoiceBack {

@@ -117,8 +117,9 @@ public:
     PaymentResult apply(const NewPayment& p);
 
     // Deletes every payment row this workstation has marked, each with the
-    // exact reverse of its booking. A row whose invoice or client another
-    // holds refuses the whole delete. A row whose invoice is archived is
+    // exact reverse of its booking, whoever holds its invoice or client (their
+    // saves work from what is stored, so nothing is written back over the
+    // reversal). A row whose invoice is archived is
     // that invoice's history: the invoice keeps its values as they stood,
     // but what the payment took off the client's later invoices and the
     // client's Balance comes back to them, so the Balance still equals the

@@ -2,6 +2,7 @@
 #include "payments/PaymentPopup.h"
 
 #include "app/FileBusyWait.h"
+#include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
 #include "app/SharedRoutines.h"
 
@@ -52,7 +53,12 @@ const int kWidths[cColumns] = {600, 0, 1700, 1060, 0, 850, 850, 1250};
 // An invoice's amounts with every decimal they keep, as the invoice screen shows them.
 QString money(const std::optional<data::Currency>& c) { return c ? ui::moneyTextAsKept(*c) : QString(); }
 
+const ui::KeptChoice::Keeper kInvoiceTick{"the payment pop-up's refill of the client's invoices",
+                                         {app::screens::frmPopupPayment}};
+
 } // namespace
+
+const ui::KeptChoice::Keeper& invoiceTickKeeper() { return kInvoiceTick; }
 
 QDialog* makePaymentPopup(app::AppState& state, const app::PaymentFor& request, QWidget* parent)
 {
@@ -187,6 +193,7 @@ void frmPopupPayment::handOver(const app::PaymentFor& request)
     clientIndex_ = 0;
     clientName_.clear();
     listFilled_ = false;
+    tick_.clear();
     toldHeld_ = 0;
     try {
         if (const auto name = clientNameOf(*state_.gDatabase, request.clientIndex)) {
@@ -205,7 +212,6 @@ void frmPopupPayment::handOver(const app::PaymentFor& request)
 
 void frmPopupPayment::UpdateGrid()
 {
-    const qint64 kept = tickedInvoice();
     // The first fill for a client shows this workstation's marks as ticks.
     const bool first = !listFilled_;
     if (clientIndex_ != 0) listFilled_ = true;
@@ -218,6 +224,13 @@ void frmPopupPayment::UpdateGrid()
         // afresh anyway; a busy file has been told by the command that met it.
         if (listFilled_ && !first) return;
     }
+    // The tick stays on the invoice it was made on, wherever the list now
+    // shows it; an invoice no longer listed (archived or deleted elsewhere)
+    // stays the choice, gone, for Apply to name.
+    std::vector<qint64> listed;
+    for (const InvoiceChoice& c : list) listed.push_back(c.index);
+    tick_.over(listed);
+    const qint64 kept = tick_.chosen().empty() ? 0 : tick_.chosen().front().index;
     bool keptHeld = false;
     MSFlexGrid1->setRowCount(0);
     MSFlexGrid1->setRowCount(int(list.size()));
@@ -251,6 +264,7 @@ void frmPopupPayment::UpdateGrid()
         MSFlexGrid1->item(r, cTick)->setData(kHeldRole, c.tick == "!");
     }
     SetColumns();
+    if (first) takeTick();
     if (!keptHeld) {
         toldHeld_ = 0;
         return;
@@ -297,11 +311,23 @@ QString frmPopupPayment::tickedNumber() const
     return {};
 }
 
+void frmPopupPayment::takeTick()
+{
+    const qint64 ticked = tickedInvoice();
+    tick_.take(0, ticked != 0 ? std::vector<ui::KeptChoice::Row>{{ticked, tickedNumber()}}
+                              : std::vector<ui::KeptChoice::Row>{});
+}
+
 void frmPopupPayment::MSFlexGrid1_Click(int row, int col)
 {
     if (row <= 0 || row >= gridRows() || col != cTick) return;
     QTableWidgetItem* cell = MSFlexGrid1->item(row - 1, cTick);
     if (!cell) return;
+    // Whatever the click leaves ticked is the choice from now on.
+    struct Taken {
+        frmPopupPayment& p;
+        ~Taken() { p.takeTick(); }
+    } taken{*this};
     if (cell->text() == "x") {
         cell->setText(cell->data(kHeldRole).toBool() ? "!" : " ");
         return;
@@ -392,7 +418,13 @@ void frmPopupPayment::UpdateTables()
     // A negative amount is booked with the same arithmetic: it raises the
     // balances, a correction the user typed on purpose.
     p.invoiceIndex = tickedInvoice();
-    const QString chosenNumber = tickedNumber();
+    QString chosenNumber = tickedNumber();
+    // An invoice ticked and gone since is still the one the user chose: the
+    // apply is refused by its number, never turned into a payment to no invoice.
+    if (tick_.anyGone()) {
+        p.invoiceIndex = tick_.gone().front().index;
+        chosenNumber = tick_.gone().front().name;
+    }
     if (p.invoiceIndex == 0 && gridRows() > 1 && !state_.prompt->confirm(kNoInvoice, ui::kTitle)) {
         applyCancelled = true;
         return;
@@ -410,6 +442,7 @@ void frmPopupPayment::UpdateTables()
         // that went meanwhile is said by its number, and nothing booked: its
         // tick goes with it, and the payment waits for the user's next choice.
         if (result_.outcome == Outcome::InvoiceHeld) toldHeld_ = p.invoiceIndex;
+        if (result_.outcome == Outcome::InvoiceGone) tick_.clear();
         const ApplyRefusal told = applyRefusal(result_, chosenNumber, busy.met());
         if (told.error) state_.prompt->error(told.text);
         else if (!told.text.isEmpty()) state_.prompt->info(told.text);

@@ -11,6 +11,7 @@
 #include "payments/PaymentPosting.h"
 
 #include "ui/Dialog.h"
+#include "ui/KeptChoice.h"
 
 class QCalendarWidget;
 class QCheckBox;
@@ -24,6 +25,9 @@ class DatePicker;
 }
 
 namespace payments {
+
+// The pop-up's refill of the client's invoices keeps the invoice the user ticked.
+const ui::KeptChoice::Keeper& invoiceTickKeeper();
 
 // The invoice preview, the receipt and the help page go through the
 // program's services (state.services).
@@ -89,12 +93,17 @@ private:
     bool readInputs(NewPayment& p);
     // Tells the user why an apply wrote nothing.
     void SetColumns();
+    // The tick the list shows is the user's choice: the invoice it names.
+    void takeTick();
 
     app::AppState& state_;
     ui::DatePicker* datePicker_ = nullptr;
     qint64 clientIndex_ = 0;
     QString clientName_;
     bool listFilled_ = false;
+    // The invoice ticked, by its Index, over every refill; one gone meanwhile
+    // is kept as gone, for Apply to name rather than book the payment to none.
+    ui::KeptChoice tick_{invoiceTickKeeper()};
     // The ticked invoice the user has been told is held elsewhere (0: none).
     qint64 toldHeld_ = 0;
     PaymentResult result_;

@@ -477,6 +477,21 @@ private:
 };
 } // namespace
 
+void centreOverWindow(QWidget* dialog, const QWidget* over)
+{
+    if (!over) return centreOnScreen(dialog);
+    const QRect program = over->window()->frameGeometry();
+    const QSize outer = dialog->isVisible() ? dialog->frameGeometry().size() : dialog->size();
+    QRect placed(program.center() - QPoint(outer.width() / 2, outer.height() / 2), outer);
+    // Kept whole on the screen the program's window stands on.
+    if (const QScreen* screen = over->window()->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - outer.width() + 1)));
+        placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - outer.height() + 1)));
+    }
+    dialog->move(placed.topLeft());
+}
+
 void centreOnScreen(QWidget* dialog)
 {
     // One keeper a window: a dialog class and its base may both ask, and a

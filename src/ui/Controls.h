@@ -128,5 +128,9 @@ void useScreenFont(QWidget* w);
 // for it; a window that is no dialog asks itself. Asked again, it places the
 // window anew at once (its size changed while it was shown).
 void centreOnScreen(QWidget* dialog);
+// Puts a shown window in the middle of `over`'s window (the program's main
+// window), kept on the screen: a notice about the program's own work stands
+// over the program, wherever its window is.
+void centreOverWindow(QWidget* dialog, const QWidget* over);
 
 } // namespace ui

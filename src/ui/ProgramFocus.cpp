@@ -43,6 +43,15 @@ void watchForOtherPrograms() { watchProgramState(); }
 
 bool programAway(const QWidget* w) { return programInactive() || (w && w->window()->isMinimized()); }
 
+void focusBackTo(QWidget* window)
+{
+    if (!window || !window->isVisible()) return;
+    window->raise();
+    window->activateWindow();
+    if (QWidget* last = window->focusWidget(); last && last->isVisible() && last->isEnabled()) last->setFocus(Qt::ActiveWindowFocusReason);
+    else window->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool screenInFront(const QWidget* w)
 {
     for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())

@@ -50,6 +50,13 @@ private:
 // forward and take the user from what they are typing.
 bool screenInFront(const QWidget* w);
 
+// Gives the keyboard focus back to the program's window `window` (to the
+// control that last had it there, else the window itself) once a dialog over
+// it is gone. A dialog that closes while no window of the program is active
+// (its last message box just closed, the screens under it closed by its run)
+// hands the activation to none of them, and what the user types next goes nowhere.
+void focusBackTo(QWidget* window);
+
 // For a screen in a window of screens (an MDI area): runs `activated` when
 // its sub-window becomes the active one and `left` when it stops being it,
 // neither when the program loses the focus to another program or gets it

@@ -428,9 +428,13 @@ TEST_F(Posting, TheAccountIsHeldAgainstASecondWorkstationsPosting)
     EXPECT_EQ(held.accountHeldBy, "BETA");
     EXPECT_EQ(held.written, 0);
     EXPECT_TRUE(alpha.active());
-    // Told as any locked record; the posting goes on with its ticks.
+    // Told what happened (the lock cleared and taken since) and that nothing
+    // was posted; the posting goes on with its ticks.
     EXPECT_FALSE(held.ended());
-    EXPECT_EQ(held.notice().text, "Record is currently locked by Computer: BETA.");
+    EXPECT_EQ(held.notice().text,
+              "Unlock All Records cleared this workstation's lock on the account, and Computer BETA has taken it "
+              "since. Nothing has been posted: your ticks are still on the screen. Save them once that workstation "
+              "lets the account go, or Cancel to drop them.");
     EXPECT_EQ(held.notice().title, "Dictalyne");
     EXPECT_EQ(postedOf(paper), "YES");
     beta.cancel();

@@ -252,7 +252,11 @@ TEST_F(MoneyScreens, AnExpenditureDeleteMetByAnotherWorkstationMovesNoMoney)
         prompt.clear();
         prompt.answers = {ui::Answer::Yes, ui::Answer::Yes};
         s->cmdDelete_Click();
-        EXPECT_EQ(prompt.texts(), (QStringList{"Are you sure you want to delete this record?", "Update Account Balance?", c.text}));
+        // A file held elsewhere is told before the questions: nothing is asked that could not then be done.
+        const QStringList asked = c.holdsFile ? QStringList{}
+                                              : QStringList{"Are you sure you want to delete this record?",
+                                                            "Update Account Balance?"};
+        EXPECT_EQ(prompt.texts(), asked + QStringList{c.text});
         EXPECT_EQ(prompt.lastTitle(), c.title);
         held.reset();
         file().setBusyWait(data::Database::kBusyWaitMs);

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -215,6 +216,34 @@ TEST(AltKeysInTheMainWindow, ALetterTheScreenWouldNotActOnNowOpensTheMenu)
         EXPECT_EQ(p.closeMenu().toStdString(), c.menu);
         EXPECT_EQ(modeOf(s), app::Mode::Browse);
     }
+}
+
+// A list's caption letter acts through its button: while Find is off (the
+// payments list shows no payment) Alt+F is no key of the list and opens the
+// File menu; once Find is on, Alt+F finds, as the list's caption says.
+TEST(AltKeysInTheMainWindow, AListsCaptionLetterWhoseButtonIsOffOpensTheMenu)
+{
+    Program p;
+    QWidget* s = p.mdi->openScreen(app::screens::GridPayment);
+    ASSERT_NE(s, nullptr);
+    settle();
+    auto* find = s->findChild<QPushButton*>("cmdSearch");
+    auto* refresh = s->findChild<QPushButton*>("cmdRefGrid");
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_FALSE(find->isEnabled());
+    press(firstBox(s), Qt::Key_F);
+    EXPECT_EQ(p.closeMenu().toStdString(), "mnuFile");
+
+    p.db().execute("INSERT INTO Payments ([Client Index], [Client Name], [Date], Payment, Balance) "
+                   "VALUES (1, 'Ann', '2026-12-02', 50000, 0)");
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(find->isEnabled());
+    p.ws->prompt->clear();
+    press(firstBox(s), Qt::Key_F);
+    EXPECT_EQ(p.closeMenu().toStdString(), "");
+    EXPECT_FALSE(p.ws->prompt->texts().isEmpty()) << "Find did not run";   // an empty value is told
 }
 
 TEST(AltKeysInTheMainWindow, AKeyWithTheFocusOutsideTheScreensGoesToTheActiveScreen)

@@ -11,9 +11,9 @@
 #include "app/MainMDI.h"
 #include "calendar/frmCalendar.h"
 #include "clients/MySettingsTab.h"
-#include "clients/frmAddBilling.h"
-#include "output/LabelDialogs.h"
 #include "output/ReportRunning.h"
+#include "output/LabelDialogs.h"
+#include "clients/frmAddBilling.h"
 #include "clients/frmMainScreen.h"
 #include "expenditures/GridExpenditures.h"
 #include "expenditures/frmExpenditures.h"
@@ -25,6 +25,7 @@
 #include "payments/frmPopupPayment.h"
 #include "program/ScreenCatalogue.h"
 #include "support/BusyFile.h"
+#include "support/CloseBox.h"
 #include "support/MeanwhilePrompt.h"
 #include "HeldFileRows.h"
 #include "ThreeScreens.h"
@@ -32,6 +33,8 @@
 #include "ui/DisplayText.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QMdiSubWindow>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QComboBox>
@@ -527,14 +530,9 @@ void removeAndAddItems(invoices::frmInvoice& s)
     s.cmdInsert_Click();
 }
 
-} // namespace
-
-// A Cancel on a file another program holds is done whole or not at all, on
-// every record screen, in its add and its edit (an invoice's with items
-// removed and added): told once in the busy file's words, the add or edit left
-// on the screen with what was typed, its lock, its undo copy and every row as
-// they were; the next Cancel, once the file is free, finishes it.
-TEST(BusyFile, EveryRecordScreensCancelIsDoneWholeOrNotAtAll)
+// Every record screen in its add and its edit, as the Cancel, the close and
+// the exit meet them.
+std::vector<CancelCase> cancelCases()
 {
     using invoices::frmInvoice;
     using invoice_test::m;
@@ -564,7 +562,7 @@ TEST(BusyFile, EveryRecordScreensCancelIsDoneWholeOrNotAtAll)
             db.execute(QString(one_row::kExpenditure).arg(table));
         };
     };
-    const CancelCase cases[] = {
+    return {
         {"the Main Screen's client, edit", app::screens::frmMainScreen, app::Mode::Edit, none,
          [=](app::RecordScreen& s) { typeInto(mainCity(s), "York"); }, lineText(mainCity)},
         {"the Main Screen's client, add", app::screens::frmMainScreen, app::Mode::Add, none,
@@ -639,7 +637,18 @@ TEST(BusyFile, EveryRecordScreensCancelIsDoneWholeOrNotAtAll)
              EXPECT_EQ(p.db().scalar("SELECT count(*) FROM InvoicesUnposted").toInt(), 0);
          }},
     };
-    for (const CancelCase& c : cases) {
+}
+
+} // namespace
+
+// A Cancel on a file another program holds is done whole or not at all, on
+// every record screen, in its add and its edit (an invoice's with items
+// removed and added): told once in the busy file's words, the add or edit left
+// on the screen with what was typed, its lock, its undo copy and every row as
+// they were; the next Cancel, once the file is free, finishes it.
+TEST(BusyFile, EveryRecordScreensCancelIsDoneWholeOrNotAtAll)
+{
+    for (const CancelCase& c : cancelCases()) {
         for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
             SCOPED_TRACE(std::string(c.name) + (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held"));
             Program p;
@@ -790,6 +799,238 @@ TEST(BusyFile, AScreenGoingAwayNeverWaitsWithTheEventLoopRunning)
     delete p.main;
     p.main = nullptr;
     EXPECT_EQ(waiter->asked, 0) << "the going screen waited with the event loop running";
+}
+
+namespace {
+
+// Every row of every table that keeps a record's lock or tick, with this
+// workstation's name or mark in it, read through a handle of its own.
+QStringList marksLeft(const QString& path)
+{
+    const auto db = data::Database::open(path, false);
+    QStringList out;
+    for (const QString& t : db->tableNames())
+        if (db->columnNames(t).contains("Select"))
+            for (const auto& row : db->rows("SELECT [Index], [Select] FROM " + data::quoteName(t)
+                                            + " WHERE [Select] IN ('ALPHA', 'x1111')"))
+                out << t + " " + row[0].toString() + " " + row[1].toString();
+    return out;
+}
+
+} // namespace
+
+// A close or an exit that meets a file another program holds, after the
+// closing question's No: nothing of the program closes before every screen's
+// work is dropped, and a drop the file refuses keeps the program whole, told
+// once in the words of the close or the exit (not a Cancel's), the typing,
+// the edit and its lock on the screen. Once the file is free the same close
+// or exit finishes, and no lock of this workstation is left in the file.
+TEST(BusyFile, ACloseOrAnExitTheFileRefusesKeepsEverythingOpenAndSaysSo)
+{
+    struct Way {
+        const char* name;
+        std::function<void(Program&, const QString& screen)> close;
+        QString words;   // what the refusal ends with; none: nobody may be asked or told
+        bool exits;
+    };
+    const Way ways[] = {
+        {"the screen's close box",
+         [](Program& p, const QString& screen) {
+             QMdiSubWindow* w = p.mdi.screens().window(screen);
+             ASSERT_TRUE(w);
+             testing_support::clickCloseBox(w);
+         },
+         app::SaveCheck::closeKeptText(), false},
+        {"File, Exit", [](Program& p, const QString&) { p.mdi.action("mnuExit")->trigger(); },
+         app::SaveCheck::exitKeptText(), true},
+        // As Restore Default Screen Sizes and the upkeep close the screens, the others kept here.
+        {"closed with the others",
+         [](Program& p, const QString& screen) {
+             QStringList others = p.mdi.screens().openScreens();
+             others.removeAll(screen);
+             p.mdi.screens().closeAll(others);
+         },
+         app::SaveCheck::closeKeptText(), false},
+        {"the desktop ending the session", [](Program& p, const QString&) { p.mdi.EndSession(false); }, {}, true},
+    };
+    for (const CancelCase& c : cancelCases()) {
+        for (const Way& way : ways) {
+            for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + way.name +
+                             (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held"));
+                Program p;
+                c.rows(p.db());
+                auto* opened = dynamic_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
+                ASSERT_TRUE(opened);
+                const QPointer<app::RecordScreen> s = opened;
+                QCoreApplication::processEvents();
+                c.start(*s);
+                ASSERT_EQ(s->mode, c.mode) << p.ws->prompt->texts().join(" | ").toStdString();
+                const std::string typed = c.shown(*s);
+                const QString started = fileText(p.db());
+                const QStringList screens = p.mdi.screens().openScreens();
+                p.ws->prompt->clear();
+                {
+                    BusyWaiterDoubleInPlace waiter;
+                    HeldFile other(p.env.dbPath(), hold);
+                    ASSERT_TRUE(other.holding());
+                    p.ws->prompt->answers = {ui::Answer::No};
+                    way.close(p, c.screen);
+                    QCoreApplication::processEvents();
+                    const QStringList told = p.told();
+                    if (way.words.isEmpty()) {
+                        EXPECT_EQ(told, QStringList{});
+                        EXPECT_EQ(waiter->asked, 1) << "the file was waited for again";
+                    } else {
+                        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                        EXPECT_EQ(told[0].count(data::fileBusyText()), 1) << told[0].toStdString();
+                        EXPECT_TRUE(told[0].endsWith(way.words)) << told[0].toStdString();
+                        EXPECT_FALSE(told[0].contains("Cancel again")) << told[0].toStdString();
+                    }
+                    ASSERT_TRUE(s) << "the screen went";
+                    EXPECT_EQ(p.mdi.screens().openScreens(), screens) << "a screen closed";
+                    EXPECT_TRUE(p.ws->state.gDatabase) << "the program let go of its file";
+                    EXPECT_EQ(s->mode, c.mode) << "the work was dropped";
+                    EXPECT_EQ(c.shown(*s), typed);
+                }
+                // Nothing written: the rows and the lock as the add or edit left them.
+                EXPECT_EQ(fileText(p.db()).toStdString(), started.toStdString());
+
+                // Once the file is free the same close or exit finishes, and leaves no lock behind.
+                p.ws->prompt->clear();
+                p.ws->prompt->answers = {ui::Answer::No};
+                way.close(p, c.screen);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(p.told().isEmpty()) << p.told().join(" | ").toStdString();
+                EXPECT_FALSE(p.mdi.screens().isOpen(c.screen));
+                if (way.exits) EXPECT_FALSE(p.ws->state.gDatabase) << "the program did not end";
+                EXPECT_EQ(marksLeft(p.env.dbPath()), QStringList{});
+            }
+        }
+    }
+}
+
+// A Save from a lookup (the routine's Event typed after its end: no lock is
+// taken yet) on a file another program holds takes no edit and keeps every
+// letter typed; each Save says so in the busy file's words, and once the
+// file is free the Save writes what was typed.
+TEST(BusyFile, ALookupsSaveKeepsItsTypingAndTellsEverySave)
+{
+    for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+        SCOPED_TRACE(hold == HeldFile::Hold::Whole ? "the file locked whole" : "a write held");
+        Program p;
+        p.db().execute(one_row::kRoutine);
+        auto* s = qobject_cast<calendar::frmRoutines*>(p.mdi.openScreen(app::screens::frmRoutines));
+        ASSERT_TRUE(s);
+        QCoreApplication::processEvents();
+        QLineEdit* event = s->cboEvent->lineEdit();
+        ASSERT_EQ(event->text(), "Walk");
+        one_row::typeAtEnd(event, " weekly");
+        ASSERT_EQ(s->mode, app::Mode::Lookup);
+        {
+            BusyWaiterDoubleInPlace waiter;
+            HeldFile other(p.env.dbPath(), hold);
+            ASSERT_TRUE(other.holding());
+            for (int save = 1; save <= 2; ++save) {
+                SCOPED_TRACE("Save " + std::to_string(save));
+                p.ws->prompt->clear();
+                QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+                EXPECT_EQ(p.told(), QStringList{app::SaveCheck::busyText()});
+                EXPECT_EQ(event->text(), "Walk weekly");
+                EXPECT_EQ(s->mode, app::Mode::Lookup);
+            }
+        }
+        p.ws->prompt->clear();
+        QTest::mouseClick(s->cmdSave, Qt::LeftButton);
+        EXPECT_TRUE(p.told().isEmpty()) << p.told().join(" | ").toStdString();
+        EXPECT_EQ(p.db().scalar("SELECT Event FROM Routines WHERE Event LIKE 'Walk%'").toString(), "Walk weekly");
+    }
+}
+
+// A command that asks and then writes asks nothing the file would then
+// refuse: every Delete and Archive of every screen the program opens (a
+// list's on its ticked row), under another program's open write and under its
+// whole lock, says the busy file's words once, before any question, and
+// writes nothing.
+TEST(BusyFile, NoCommandAsksAQuestionWhoseWriteTheFileWouldRefuse)
+{
+    // The commands the user can give, found on the screens themselves.
+    std::vector<std::pair<QString, QString>> commands;
+    {
+        Program p;
+        addDeletable(p.db());
+        for (const QString& screen : p.mdi.screens().registeredScreens()) {
+            QWidget* w = p.mdi.openScreen(screen);
+            QCoreApplication::processEvents();
+            for (const QString& command : {QStringLiteral("cmdDelete"), QStringLiteral("cmdArchive")})
+                if (auto* b = w ? w->findChild<QAbstractButton*>(command) : nullptr; b && b->isVisible() && b->isEnabled())
+                    commands.push_back({screen, command});
+        }
+    }
+    QStringList given;
+    for (const auto& [screen, command] : commands) {
+        for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+            SCOPED_TRACE(screen.toStdString() + " " + command.toStdString() +
+                         (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held"));
+            Program p;
+            addDeletable(p.db());
+            QWidget* w = p.mdi.openScreen(screen);
+            ASSERT_TRUE(w);
+            QCoreApplication::processEvents();
+            auto* button = w->findChild<QAbstractButton*>(command);
+            ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+            if (auto* list = qobject_cast<grids::ListBrowser*>(w)) {
+                list->cmdRefGrid_Click();
+                p.clickMark(1, list);
+            } else if (auto* record = qobject_cast<app::RecordScreen*>(w)) {
+                ASSERT_NE(record->shownIndex(), 0) << "no row to act on";
+            }
+            const QString seen = archiveTables(p.db());
+            p.ws->prompt->clear();
+            p.ws->prompt->answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+            {
+                BusyWaiterDoubleInPlace waiter;
+                HeldFile other(p.env.dbPath(), hold);
+                ASSERT_TRUE(other.holding());
+                QTest::mouseClick(button, Qt::LeftButton);
+                EXPECT_GE(waiter->asked, 1) << "the command never waited through the program's waiter";
+            }
+            for (const auto& shown : p.ws->prompt->shown)
+                EXPECT_EQ(shown.buttons, ui::Buttons::Ok) << "asked: " << shown.text.toStdString();
+            EXPECT_EQ(p.told(), QStringList{data::fileBusyText()});
+            EXPECT_EQ(archiveTables(p.db()), seen);
+        }
+        given << screen + " " + command;
+    }
+    // Every record screen's and every list's Delete, and the Archive of those that move rows to an archive.
+    EXPECT_EQ(given.size(), 20) << given.join(", ").toStdString();
+}
+
+// A file that cannot be written is said in its own words by every write that
+// meets it: a client added on the Main Screen and saved is refused naming the
+// file and why, as a key in a client's box is, with the typing kept.
+TEST(BusyFile, AFileThatCannotBeWrittenIsToldInItsOwnWordsByASave)
+{
+    Program p;
+    QFile::setPermissions(p.env.dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    // The engine's own refusal of every write, as a file it may not write gives it.
+    p.db().execute("PRAGMA query_only = 1");
+    p.main->cmdAdd_Click();
+    ASSERT_EQ(p.main->mode, app::Mode::Add);
+    QLineEdit* name = p.main->cboClientName->lineEdit();
+    name->setFocus();
+    QTest::keyClicks(name, "Client 9");
+    p.ws->prompt->clear();
+    p.main->cmdSave_Click();
+    const QStringList told = p.told();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].startsWith("The database file ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("cannot be written: the file is read-only. Nothing was saved.")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("Error has been encountered", Qt::CaseInsensitive)) << told[0].toStdString();
+    EXPECT_EQ(p.main->mode, app::Mode::Add);
+    EXPECT_EQ(name->text(), "Client 9");
+    p.db().execute("PRAGMA query_only = 0");
+    QFile::setPermissions(p.env.dbPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // The buttons a screen or a dialog wires by its own connection (a list's sort,

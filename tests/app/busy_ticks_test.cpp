@@ -97,7 +97,10 @@ TEST(BusyTicks, AFileBusyForOverAMinuteOrUnreadableIsToldOnceUntilTheTicksWorkAg
     s.now += 60000;
     for (int tick = 0; tick < 2; ++tick) ASSERT_NO_THROW(s.tickAll());
     ASSERT_EQ(s.ws->prompt->shown.size(), 1u) << s.ws->prompt->texts().join("|").toStdString();
-    EXPECT_TRUE(s.ws->prompt->lastText().contains("in use by another workstation for over a minute"));
+    // Another program holds it here: nothing claims a workstation.
+    EXPECT_TRUE(s.ws->prompt->lastText().startsWith("The database file has been in use by another program or "
+                                                    "workstation for over a minute"))
+        << s.ws->prompt->lastText().toStdString();
     EXPECT_EQ(s.ws->prompt->lastTitle(), "Dictalyne Error Message");
     ASSERT_EQ(other.run("COMMIT"), SQLITE_OK);
     s.tickAll();

@@ -33,18 +33,22 @@ TEST_F(ChangeNames, AStoredValueAndABoxsValueReadAlike)
         {data::Kind::YesNo, 0, "not ticked"},
         {data::Kind::Long, 2, "2"},
         {data::Kind::Long, QVariant(), "nothing"},
+        // An empty text is said as every other empty value, never as a pair of quotes.
+        {data::Kind::Text, QString(), "nothing"},
+        {data::Kind::Text, QVariant(), "nothing"},
+        {data::Kind::Memo, QString(), "nothing"},
     };
     for (const auto& c : stored) EXPECT_EQ(ChangeWords::stored(c.kind, c.stored), c.text) << c.text.toStdString();
     const struct { QVariant shown; QString text; } boxes[] = {
         {QString("Leeds"), "\"Leeds\""},
-        {QString(), "\"\""},
+        {QString(), "nothing"},
         {true, "ticked"},
         {false, "not ticked"},
         {march, "3/1/2024"},
     };
     for (const auto& c : boxes) EXPECT_EQ(ChangeWords::shown(c.shown), c.text) << c.text.toStdString();
     EXPECT_EQ(ChangeWords::chosen("Rent or Lease"), "\"Rent or Lease\"");
-    EXPECT_EQ(ChangeWords::chosen({}), "\"\"");
+    EXPECT_EQ(ChangeWords::chosen({}), "nothing");
 }
 
 TEST_F(ChangeNames, ABoxIsNamedByItsColumnsCaptionElseByWhatStandsBesideIt)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,7 +25,8 @@ struct Painted : QWidget {
 TEST(FileBusyNotice, TellsAtOnceKeepsPaintingAndEndsByTheUserOrTheLimit)
 {
     Painted window;
-    window.resize(200, 100);
+    // Off the screen's middle, large enough to hold the notice.
+    window.setGeometry(10, 10, 460, 360);
     window.show();
     app::FileBusyNotice waiter(&window, 30000);
     EXPECT_EQ(waiter.quietMs(), app::FileBusyNotice::kQuietMs);
@@ -40,6 +42,9 @@ TEST(FileBusyNotice, TellsAtOnceKeepsPaintingAndEndsByTheUserOrTheLimit)
     EXPECT_TRUE(waiter.waitingText().contains("using the database file")) << waiter.waitingText().toStdString();
     EXPECT_TRUE(waiter.waitingText().contains("at most 30 seconds")) << waiter.waitingText().toStdString();
     EXPECT_GT(window.paints, before) << "the windows were not painted during the wait";
+    // Over the program's window, wherever it stands, not the desktop's middle.
+    EXPECT_LE(std::abs(waiter.notice()->frameGeometry().center().x() - window.frameGeometry().center().x()), 1);
+    EXPECT_LE(std::abs(waiter.notice()->frameGeometry().center().y() - window.frameGeometry().center().y()), 1);
 
     // The user stops waiting: the next question is answered no, the notice goes.
     QPushButton* stop = waiter.stopButton();
@@ -80,6 +85,10 @@ TEST(FileBusyNotice, ACommandsFailureTextGivesWayToTheBusyFile)
     EXPECT_EQ(app::busyOrFailureText(readOnly, "An Error has been encountered."), "The database file cannot be written.");
     EXPECT_EQ(app::busyOrFailureText(other, "An Error has been encountered."),
               "An Error has been encountered.\n\ndisk I/O error");
+    EXPECT_EQ(app::busyOrFailureText(readOnly, "An Error has been encountered.", false),
+              "The database file cannot be written.");
+    const data::DbError failed(data::err::SyntaxError, "no such function");
+    EXPECT_EQ(app::busyOrFailureText(failed, "An Error has been encountered.", false), "An Error has been encountered.");
     EXPECT_EQ(app::Application::failureText(data::fileBusyText()), data::fileBusyText());
     // A report whose records could not be read for it is no "Error Printing Report.".
     EXPECT_EQ(app::reportFailureText("The records of the report Clients cannot be read: " + data::fileBusyText()),

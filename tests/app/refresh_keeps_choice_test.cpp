@@ -9,6 +9,12 @@
 #include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
 #include "calendar/frmCalendar.h"
+#include "clients/frmMainScreen.h"
+#include "data/Currency.h"
+#include "invoices/ItemGridKeys.h"
+#include "invoices/frmInvoice.h"
+#include "payments/frmPopupPayment.h"
+#include "ui/KeptChoice.h"
 #include "grids/ListBrowser.h"
 #include "output/frmPrintPopup.h"
 #include "support/ProgramWindow.h"
@@ -18,14 +24,19 @@
 #include <QCalendarWidget>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTableWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -222,4 +233,191 @@ TEST(ChoiceSurvivesTheRefresh, TheCalendarPrintsTheDayAndTheSpanChosenBeforeItsT
     printed.clear();
     calendar->cmdPrint_Click();
     EXPECT_EQ(printed, before);
+}
+
+// ---------------------------------------------------------------- every choice kept over a refresh or a refill
+
+namespace {
+
+// What another workstation does to the rows around the choice while the user waits.
+enum class Around { RowBeforeRemoved, RowAdded, RowsMoved, ChosenRemoved };
+const Around kAround[] = {Around::RowBeforeRemoved, Around::RowAdded, Around::RowsMoved, Around::ChosenRemoved};
+const char* aroundName(Around a)
+{
+    switch (a) {
+    case Around::RowBeforeRemoved: return "a row before the choice removed";
+    case Around::RowAdded: return "a row added";
+    case Around::RowsMoved: return "the rows around the choice moved";
+    case Around::ChosenRemoved: return "the row chosen removed";
+    }
+    return "";
+}
+
+// What the command the choice was made for did after the refresh.
+struct Outcome {
+    QString actedOn;    // the row it acted on, by name (none: it did nothing)
+    QStringList told;   // what the user was told
+};
+
+// The item grid of either invoice screen: items T1..T5 ("Tape 1".."Tape 5"),
+// "Tape 3" chosen by its grey cell, the timed re-read, then "-".
+Outcome itemsGrid(Program& p, const QString& screen, Around around)
+{
+    const bool archive = screen == s::frmInvoiceArchive;
+    const QString items = archive ? "InvoiceItemsArchive" : "InvoiceItems";
+    const QString invoices = archive ? "InvoicesArchive" : "Invoices";
+    const qint64 invoice = p.db().scalar("SELECT MIN([Index]) FROM " + invoices).toLongLong();
+    const auto addItem = [&](data::Database& db, int n) {
+        db.execute("INSERT INTO " + items + " ([Invoice Index], [Item ID], [Item Description], [Unit Price], [Tx%]) "
+                   "VALUES (?, ?, ?, ?, 0)",
+                   {invoice, "T" + QString::number(n), "Tape " + QString::number(n),
+                    QVariant::fromValue(*data::Currency::parse("7"))});
+    };
+    for (int n = 1; n <= 5; ++n) addItem(p.db(), n);
+    auto* s = qobject_cast<invoices::frmInvoice*>(p.mdi->openScreen(screen));
+    if (!s) return {"no screen", {}};
+    QCoreApplication::processEvents();
+    QTableView* g = s->MSFlexGrid1;
+    if (g->model()->rowCount() != 5) return {"not five items", {}};
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, invoices::kSelectorColumn)).center());
+    QCoreApplication::processEvents();
+
+    auto other = p.env.workstation("BETA", "2222");
+    data::Database& there = *other->state.gDatabase;
+    const auto remove = [&](int n) { there.execute("DELETE FROM " + items + " WHERE [Item ID] = ?", {"T" + QString::number(n)}); };
+    switch (around) {
+    case Around::RowBeforeRemoved: remove(1); break;
+    case Around::RowAdded: addItem(there, 6); break;
+    case Around::RowsMoved:   // saved again there: they follow the others now
+        remove(1), remove(2), addItem(there, 1), addItem(there, 2);
+        break;
+    case Around::ChosenRemoved: remove(3); break;
+    }
+    const auto stored = [&] {
+        return p.db().scalar("SELECT group_concat(d, ',') FROM (SELECT [Item Description] AS d FROM " + items +
+                             " ORDER BY [Index])").toString().split(',');
+    };
+    const QStringList before = stored();
+    p.ticks(3);
+    p.ws->prompt->clear();
+    QTest::mouseClick(s->cmdDeleteItem, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (s->mode == app::Mode::Edit) s->cmdSave_Click();
+    QStringList after = stored();
+    Outcome o{{}, p.ws->prompt->texts()};
+    for (const QString& d : before)
+        if (!after.contains(d)) o.actedOn += d;
+    return o;
+}
+
+// The payment pop-up's invoice list: invoice 00001 ticked among the client's
+// others, a refill as the pop-up comes to the front again, then Apply.
+Outcome paymentTick(Program& p, const QString&, Around around)
+{
+    const auto invoice = [&](data::Database& db, const QString& number, const QString& date) {
+        db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Name], SubTotal, [Current Balance]) "
+                   "VALUES (?, ?, 'Acme', 0, 0)",
+                   {number, date});
+    };
+    invoice(p.db(), "00011", "2024-01-01");
+    invoice(p.db(), "00013", "2024-04-01");
+    const qint64 acme = p.db().scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
+    auto* main = qobject_cast<clients::frmMainScreen*>(p.mdi->openScreen(s::frmMainScreen));
+    if (!main || !main->ShowClient(acme)) return {"no client", {}};
+    auto other = p.env.workstation("BETA", "2222");
+    data::Database& there = *other->state.gDatabase;
+    const qint64 lastBefore = p.db().scalar("SELECT IFNULL(MAX([Index]), 0) FROM Payments").toLongLong();
+    Outcome o;
+    bool ran = false;
+    QTimer::singleShot(0, p.mdi.get(), [&] {
+        auto* popup = p.mdi->findChild<payments::frmPopupPayment*>();
+        if (!popup) return;
+        ran = true;
+        // The modal pop-up closes however the steps end, so a failed step fails the test rather than stopping it.
+        struct Closes {
+            payments::frmPopupPayment* popup;
+            ~Closes()
+            {
+                if (popup->isVisible()) popup->cmdClose->click();
+            }
+        } closes{popup};
+        popup->txtAmount->setText("5");
+        for (int r = 1; r < popup->gridRows(); ++r)
+            if (popup->gridText(r, 2) == "00001") popup->MSFlexGrid1_Click(r, 0);
+        switch (around) {
+        case Around::RowBeforeRemoved: there.execute("DELETE FROM Invoices WHERE [Invoice Number] = '00013'"); break;
+        case Around::RowAdded: invoice(there, "00014", "2024-05-01"); break;
+        case Around::RowsMoved: there.execute("UPDATE Invoices SET [Invoice Date] = '2024-06-01' WHERE [Invoice Number] = '00011'"); break;
+        case Around::ChosenRemoved:
+            there.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Name], SubTotal) "
+                          "SELECT [Invoice Number], [Invoice Date], [Client Name], SubTotal FROM Invoices "
+                          "WHERE [Invoice Number] = '00001'");
+            there.execute("DELETE FROM Invoices WHERE [Invoice Number] = '00001'");
+            break;
+        }
+        QEvent activated(QEvent::WindowActivate);   // the refill as it comes to the front again
+        QCoreApplication::sendEvent(popup, &activated);
+        p.ws->prompt->clear();
+        p.ws->prompt->answers = {ui::Answer::Yes};   // were Apply to ask, Yes would book it to no invoice
+        popup->cmdApply->click();
+        o.told = p.ws->prompt->texts();
+    });
+    main->cmdPayment->click();
+    if (!ran) return {"no pop-up", {}};
+    // The payment rows Apply wrote, by the invoice each names.
+    for (const data::Row& r : p.db().rows("SELECT i.[Invoice Number] FROM Payments y LEFT JOIN Invoices i "
+                                          "ON i.[Index] = y.[Invoice Index] WHERE y.[Index] > ?",
+                                          {lastBefore}))
+        o.actedOn += r[0].isNull() ? QString("no invoice") : r[0].toString();
+    return o;
+}
+
+} // namespace
+
+// Every refresh or refill that keeps a choice, as the program lists them (each
+// keeper of a choice names the screens it serves): another workstation
+// removes, adds or moves the rows around the choice, the refresh runs, and the
+// command acts on the row chosen, or says by its name that it is gone and acts
+// on nothing. The rows of the table are the keepers' screens; a keeper added
+// to the program without its case here fails.
+TEST(ChoiceSurvivesTheRefresh, EveryKeptChoiceIsActedOnOrNamedGoneAfterTheOtherWorkstationMovesItsRows)
+{
+    using Driver = std::function<Outcome(Program&, const QString&, Around)>;
+    struct Drive {
+        Driver run;
+        QString chosen;   // the row chosen, by the name the command acts on and the user is told
+    };
+    const std::map<QString, Drive> drivers = {
+        {s::frmInvoice, {itemsGrid, "Tape 3"}},
+        {s::frmInvoiceArchive, {itemsGrid, "Tape 3"}},
+        {s::frmPopupPayment, {paymentTick, "00001"}},
+    };
+    int refreshes = 0;
+    for (const ui::KeptChoice::Keeper* keeper : ui::KeptChoice::keepers()) {
+        for (const QString& screen : keeper->screens()) {
+            SCOPED_TRACE((keeper->refresh() + " on " + screen).toStdString());
+            {
+                Program p;
+                EXPECT_TRUE(p.mdi->screens().isRegistered(screen)) << "not a screen of the program";
+            }
+            const auto d = drivers.find(screen);
+            ASSERT_NE(d, drivers.end()) << "no case for this refresh";
+            ++refreshes;
+            for (Around around : kAround) {
+                SCOPED_TRACE(aroundName(around));
+                Program p;
+                const Outcome o = d->second.run(p, screen, around);
+                if (around == Around::ChosenRemoved) {
+                    EXPECT_EQ(o.actedOn.toStdString(), "");
+                    ASSERT_EQ(o.told.size(), 1) << o.told.join(" / ").toStdString();
+                    EXPECT_TRUE(o.told.front().contains(d->second.chosen)) << o.told.front().toStdString();
+                    EXPECT_TRUE(o.told.front().contains("another workstation")) << o.told.front().toStdString();
+                } else {
+                    EXPECT_EQ(o.actedOn.toStdString(), d->second.chosen.toStdString()) << o.told.join(" / ").toStdString();
+                }
+            }
+        }
+    }
+    // The invoice items grid of Invoices Entry and of Invoices Archive Entry, and the payment pop-up's invoices.
+    EXPECT_EQ(refreshes, 3);
 }

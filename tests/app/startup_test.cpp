@@ -415,7 +415,7 @@ TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
             ASSERT_EQ(sqlite3_open(QFile::encodeName(f.env.dbPath()).constData(), &other), SQLITE_OK);
             ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK);
 
-            QString boxSaid;
+            QString boxSaid, boxTitle;
             QTimer look;
             look.setInterval(0);
             QObject::connect(&look, &QTimer::timeout, [&] {
@@ -423,6 +423,7 @@ TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
                     auto* box = qobject_cast<app::frmUpdating*>(w);
                     if (!box || !box->isVisible() || !box->lblWaiting->isVisible()) continue;
                     boxSaid = box->lblWaiting->text();
+                    boxTitle = box->lblStatus->text();
                     expectWholeAndCentred(*box);
                     look.stop();
                     if (holdEnds) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -445,9 +446,12 @@ TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
                 EXPECT_TRUE(prompt.shown.empty()) << told.toStdString();
                 continue;
             }
-            EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it "
+            // A read holds the file as a write does: neither is claimed, and
+            // the box waits rather than updates.
+            EXPECT_TRUE(boxSaid.startsWith("Another program is using the database file. Dictalyne waits for it "
                                            "to finish (at most "))
                 << boxSaid.toStdString();
+            EXPECT_TRUE(boxTitle.startsWith("Waiting for the file.")) << boxTitle.toStdString();
             EXPECT_TRUE(boxSaid.endsWith(c.waits)) << boxSaid.toStdString();
             const bool closes = c.couldNot && !holdEnds;
             EXPECT_EQ(started, !closes);
@@ -461,14 +465,14 @@ TEST(StartUp, AFileBusyWithAnotherProgramsWriteIsToldAtOnceAndWaitedFor)
             ASSERT_EQ(prompt.shown.size(), 1u) << told.toStdString();
             if (closes) {
                 EXPECT_FALSE(f.state.gDatabase);
-                EXPECT_TRUE(told.contains("Another program has been writing to the file for over")) << told.toStdString();
+                EXPECT_TRUE(told.contains("Another program has been using the file for over")) << told.toStdString();
                 EXPECT_TRUE(told.contains(c.couldNot)) << told.toStdString();
                 EXPECT_TRUE(told.endsWith("The program will close.")) << told.toStdString();
                 if (c.file == File::NeedsUpgrade) EXPECT_EQ(db()->scalar("PRAGMA user_version").toInt(), 0);
                 continue;
             }
             // What the start left undone is told, and left for a later start.
-            EXPECT_TRUE(told.startsWith("Another program has been writing to the database file for over"))
+            EXPECT_TRUE(told.startsWith("Another program has been using the database file for over"))
                 << told.toStdString();
             EXPECT_TRUE(told.contains("The unsaved invoices left by an Add cut off when Dictalyne last stopped have "
                                       "not been removed: they are removed at a later start."))

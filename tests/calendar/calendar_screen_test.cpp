@@ -351,12 +351,14 @@ TEST_F(CalendarScreen, ARefusedSaveKeepsTheTextAndClosingAsksFirst)
     EXPECT_EQ(a.cal->txtCalendar[18]->toPlainText(), "Dentist");
     EXPECT_TRUE(a.cal->txtStatus->isVisible());
 
-    // Closing says why and asks; No keeps the screen and the text.
-    a.prompt().answers = {ui::Answer::Ok, ui::Answer::No};
+    // Closing asks, in one box that says why; No keeps the screen and the text.
+    a.prompt().answers = {ui::Answer::No};
     EXPECT_FALSE(a.mdi->screens().close(app::screens::frmCalendar));
-    ASSERT_EQ(a.prompt().shown.size(), 2u) << a.prompt().texts().join("|").toStdString();
-    EXPECT_TRUE(a.prompt().shown.front().text.startsWith("Record is currently locked by Computer: GAMMA."));
-    EXPECT_TRUE(a.prompt().shown.back().text.contains("could not be saved"));
+    ASSERT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+    EXPECT_TRUE(a.prompt().shown.back().text.contains(
+        "could not be saved: Unlock All Records cleared this workstation's lock on the day, and Computer GAMMA has "
+        "taken it since."))
+        << a.prompt().shown.back().text.toStdString();
     EXPECT_EQ(a.prompt().shown.back().defaultAnswer, ui::Answer::No);
 
     // Once the day is free, the kept text is saved by the next tick.
@@ -418,14 +420,16 @@ TEST_F(CalendarScreen, ADayThatCannotBeSavedAndIsKeptStopsTheLogOffAndACompactio
         a.type(18, "Dentist");
         a.db().execute("UPDATE Calendar SET [Select] = 'GAMMA'");
         a.prompt().clear();
-        a.prompt().answers = {ui::Answer::Ok, ui::Answer::No};   // the lock message; "Leave them unsaved?" No
+        a.prompt().answers = {ui::Answer::No};   // "Leave them unsaved?" No: the one box, which says why
         path.run(a);
         // The test's desktop gives a log-off no leave to ask: no box comes up,
         // and the question takes the answer that does least (No: kept).
         if (QString(path.path) == "log-off")
             EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
         else
-            EXPECT_TRUE(a.prompt().texts().join("|").contains("could not be saved. Leave them unsaved?"))
+            EXPECT_EQ(a.prompt().texts().value(0),
+                      "The changes to " + shortDateText(day) + " could not be saved: " +
+                          calendar::DaySession::heldElsewhereText("GAMMA") + " Leave them unsaved?")
                 << a.prompt().texts().join("|").toStdString();
         EXPECT_TRUE(a.mdi->isVisible());
         ASSERT_TRUE(a.ws->state.gDatabase);
@@ -1002,6 +1006,11 @@ TEST_F(CalendarScreen, TypingKeptWhenAnotherWorkstationTakesTheDayIsSavedOnceThe
     a.prompt().clear();
     a.leave(14);
     EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+    // Nor does another tab, whose change saves the day: the banner names B.
+    a.cal->SSTab1->setCurrentIndex(1);
+    a.cal->SSTab1->setCurrentIndex(0);
+    EXPECT_TRUE(a.prompt().shown.empty()) << a.prompt().texts().join("|").toStdString();
+    EXPECT_EQ(a.cal->txtStatus->text(), "Locked By:\nB");
     EXPECT_EQ(a.column(day, "Select").toString(), "B");
     EXPECT_TRUE(a.column(day, "Schedule Item").isNull());
 
@@ -1022,9 +1031,9 @@ TEST_F(CalendarScreen, TypingKeptWhenAnotherWorkstationTakesTheDayIsSavedOnceThe
 }
 
 // A save refused because another workstation took the day (after Unlock All
-// Records) is told once per edit: each later save of the same edit while the
-// day stays held (every change of tab saves) keeps the typing and says
-// nothing more; the first tick that finds the day free saves it, unasked.
+// Records) is told by the banner, not in a box: each save of the same edit
+// while the day stays held (every change of tab saves) keeps the typing and
+// says nothing; the first tick that finds the day free saves it, unasked.
 TEST_F(CalendarScreen, ARefusedSaveIsToldOnceAndNotAgainAtTheSameEditsLaterSaves)
 {
     Desk a(env, "ALPHA", "1"), b(env, "B", "2");
@@ -1042,7 +1051,8 @@ TEST_F(CalendarScreen, ARefusedSaveIsToldOnceAndNotAgainAtTheSameEditsLaterSaves
     for (const int tab : {1, 0, 2, 0}) {
         SCOPED_TRACE(tab);
         a.cal->SSTab1->setCurrentIndex(tab);
-        EXPECT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+        EXPECT_EQ(a.prompt().shown.size(), 0u) << a.prompt().texts().join("|").toStdString();
+        EXPECT_EQ(a.cal->txtStatus->text(), "Locked By:\nB");
         EXPECT_EQ(a.column(day, "Select").toString(), "B");
         EXPECT_TRUE(a.cal->session().edited());
     }
@@ -1055,7 +1065,7 @@ TEST_F(CalendarScreen, ARefusedSaveIsToldOnceAndNotAgainAtTheSameEditsLaterSaves
     a.tick();
     EXPECT_TRUE(a.column(day, "Schedule Item").toString().contains("Meet"));
     EXPECT_FALSE(a.cal->session().edited());
-    EXPECT_EQ(a.prompt().shown.size(), 1u) << a.prompt().texts().join("|").toStdString();
+    EXPECT_EQ(a.prompt().shown.size(), 0u) << a.prompt().texts().join("|").toStdString();
 }
 
 // Every key that changes a box's text is typing: on a day another
@@ -1500,11 +1510,16 @@ TEST_F(CalendarScreen, LeavingADayTakenAndSavedElsewhereAsksAtOnce)
                          (alphaTicks ? ", a tick saw BETA take the day" : ", no tick since BETA took the day"));
             const QDate d = day.addDays(++n);
             betaTakesTheDay(d, false, alphaTicks);
-            modal.answers = {ui::Answer::Ok, ui::Answer::No};
+            modal.answers = {ui::Answer::No};
             close.click();
             QCoreApplication::processEvents();
-            EXPECT_TRUE(modal.texts().join("|").contains("could not be saved. Leave them unsaved?"))
-                << modal.texts().join("|").toStdString();
+            // One box, the question, saying why: ALPHA began first, and
+            // its lock was cleared, so nothing says the two began together.
+            EXPECT_EQ(modal.texts(),
+                      QStringList{"The changes to " + shortDateText(d) +
+                                  " could not be saved: Unlock All Records cleared this workstation's lock on the "
+                                  "day, and Computer BETA has taken it since. They are saved here once that "
+                                  "workstation lets the day go. Leave them unsaved?"});
             EXPECT_TRUE(a.mdi->screens().isOpen(app::screens::frmCalendar));
             EXPECT_EQ(a.cal->txtCalendar[14]->toPlainText(), "Meet");
             // BETA saves; ALPHA's next tick saves the day, asking about the box both changed.

@@ -103,7 +103,11 @@ TEST(DaySession, AnEditIsKeptWhenTheLockPassesToAnotherWorkstation)
         if (saveTried) {
             const auto refused = a.session.save(alphaTyped);
             EXPECT_FALSE(refused.ok);
-            EXPECT_TRUE(refused.message.startsWith("Record is currently locked by Computer: BETA.  You did not"));
+            // ALPHA began first: its lock was cleared, and BETA took the day since.
+            EXPECT_EQ(refused.message, DaySession::heldElsewhereText("BETA"));
+            EXPECT_TRUE(refused.message.startsWith("Unlock All Records cleared this workstation's lock on the day, "
+                                                   "and Computer BETA has taken it since."));
+            EXPECT_TRUE(refused.heldElsewhere);
             EXPECT_FALSE(refused.toldBefore);
             EXPECT_TRUE(a.session.savePending());
             // Tried again while BETA holds the day: refused, and not told twice.
@@ -113,7 +117,9 @@ TEST(DaySession, AnEditIsKeptWhenTheLockPassesToAnotherWorkstation)
             // Leaving the day asks first, No the default.
             const ui::Message leaving = a.session.leavingQuestion();
             EXPECT_EQ(leaving.text.toStdString(),
-                      "The changes to " + shortDateText(day).toStdString() + " could not be saved. Leave them unsaved?");
+                      "The changes to " + shortDateText(day).toStdString() + " could not be saved: Unlock All Records "
+                      "cleared this workstation's lock on the day, and Computer BETA has taken it since. They are "
+                      "saved here once that workstation lets the day go. Leave them unsaved?");
             EXPECT_EQ(leaving.buttons, ui::Buttons::YesNo);
             EXPECT_EQ(leaving.defaultAnswer, ui::Answer::No);
         }

@@ -3,6 +3,7 @@
 // start-time order of the views and the printout.
 #include "calendar/CalendarViews.h"
 #include "calendar/Routines.h"
+#include "support/Regions.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -111,12 +112,27 @@ TEST(RoutineRules, WeekdaysEndTimesAndDayBoxes)
 
 TEST(CalendarViews, StartTimeOrder)
 {
-    const QList<ViewLine> lines = {{"01:00 PM", "01:00 PM - 01:30 PM  c"}, {"12:30 AM", "12:30 AM - 01:00 AM  a"},
-                                   {"12:00 PM", "12:00 PM - 12:30 PM  b"}, {"12:00 AM", "12:00 AM - 12:30 AM  r"},
-                                   {"09:00 AM", "09:00 AM - 10:00 AM  x"}, {"09:00 AM", "09:00 AM - 09:30 AM  y"}};
-    QStringList order;
-    for (const ViewLine& l : orderedByStart(lines)) order << l.text.right(1);
-    EXPECT_EQ(order, QStringList({"a", "r", "y", "x", "b", "c"}));
+    // In every region: where the clock writes "9:00", the lines still run
+    // by the time, not by the shown text ("10:00" before "9:00").
+    std::vector<testing_support::Region> regions = testing_support::moneyRegions();
+    for (const auto& r : testing_support::oneDigitHourRegions()) regions.push_back(r);
+    for (const auto& region : regions) {
+        SCOPED_TRACE(region.name);
+        testing_support::RegionScope scope(region.locale);
+        const QList<ViewLine> lines = {viewLine("01:00 PM", "01:30 PM", "c"), viewLine("12:30 AM", "01:00 AM", "a"),
+                                       viewLine("12:00 PM", "12:30 PM", "b"), viewLine("12:00 AM", "12:30 AM", "r"),
+                                       viewLine("09:00 AM", "10:00 AM", "x"), viewLine("09:00 AM", "09:30 AM", "y")};
+        QStringList order;
+        for (const ViewLine& l : orderedByStart(lines)) order << l.text.right(1);
+        EXPECT_EQ(order, QStringList({"a", "r", "y", "x", "b", "c"}));
+        const QList<ViewLine> morning = {
+            viewLine("12:00 PM", "12:30 PM", "Mediodia"), viewLine("10:00 AM", "11:00 AM", "Diez"),
+            viewLine("09:00 AM", "10:00 AM", "Nueve"),    viewLine("01:00 PM", "02:00 PM", "Una"),
+            viewLine("09:00 PM", "10:00 PM", "Noche"),    viewLine("10:00 PM", "10:30 PM", "Tarde")};
+        order.clear();
+        for (const ViewLine& l : orderedByStart(morning)) order << l.text.mid(l.text.indexOf("  ") + 2);
+        EXPECT_EQ(order, QStringList({"Nueve", "Diez", "Mediodia", "Una", "Noche", "Tarde"}));
+    }
 }
 
 TEST(CalendarViews, WeekMonthAndPrintout)

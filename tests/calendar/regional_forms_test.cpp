@@ -5,6 +5,7 @@
 #include "app/ScreenNames.h"
 #include "calendar/CalendarViews.h"
 #include "calendar/GridRoutines.h"
+#include "calendar/ScheduleText.h"
 #include "calendar/frmCalendar.h"
 #include "calendar/frmRoutines.h"
 #include "grids/ProgramListServices.h"
@@ -214,6 +215,70 @@ TEST(RegionalForms, WeekdayAndMonthNamesAreTheRegions)
         const MonthView month = buildMonthView(day, days, {});
         EXPECT_TRUE(printoutText(PrintChoice::Day, week, month, "").startsWith(QString(x.tuesday) + " " + ui::dateText(day)));
         EXPECT_TRUE(printoutText(PrintChoice::Month, week, month, "").startsWith(x.december));
+        mdi.screens().closeAll();
+    }
+}
+
+// Where the region writes an hour below ten with one digit ("9:00", "9.00"),
+// the Week tab, the Month tab and a day box opened wide still list routines
+// and appointments by their start time: "9:00" before "10:00".
+TEST(RegionalForms, WeekAndMonthLinesRunByStartTimeWhereTheHourHasOneDigit)
+{
+    for (const testing_support::Region& region : testing_support::oneDigitHourRegions()) {
+        SCOPED_TRACE(region.name);
+        RegionScope scope(region.locale);
+        ASSERT_TRUE(shownTimeText("09:00 AM").startsWith("9")) << "the region's clock writes two digits";
+        TestEnv env;
+        auto ws = env.workstation();
+        data::Database& db = *ws->state.gDatabase;
+        for (const QStringList& r : {QStringList{"Mediodia", "12:00 PM", "0.5 Hours"},
+                                     QStringList{"Diez", "10:00 AM", "1.0 Hours"},
+                                     QStringList{"Nueve", "09:00 AM", "1.0 Hours"}})
+            db.execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES (?, ?, ?, 'M, Tu, W, Th, F')",
+                       {r[0], r[1], r[2]});
+        const QDate monday = nextWeekday(2);
+        DaySlots boxes;
+        boxes[20] = {"Reunion", 520};    // 10:00 - 10:30
+        boxes[18] = {"Dentista", 520};   // 09:00 - 09:30
+        db.execute("INSERT INTO Calendar ([Date], [Schedule Item]) VALUES (?, ?)",
+                   {monday.toString(Qt::ISODate), SaveArray(boxes)});
+        const auto line = [](const char* start, const char* end, const char* title) {
+            return shownTimeText(start) + " - " + shownTimeText(end) + "  " + title + "\n";
+        };
+        const QString weekday = line("09:00 AM", "10:00 AM", "Nueve") + line("10:00 AM", "11:00 AM", "Diez") +
+                                line("12:00 PM", "12:30 PM", "Mediodia");
+        const QString withAppointments = line("09:00 AM", "09:30 AM", "Dentista") +
+                                         line("09:00 AM", "10:00 AM", "Nueve") +
+                                         line("10:00 AM", "10:30 AM", "Reunion") +
+                                         line("10:00 AM", "11:00 AM", "Diez") + line("12:00 PM", "12:30 PM", "Mediodia");
+
+        app::MainMDI mdi(ws->state);
+        app::registerProgramScreens(mdi);
+        mdi.resize(1100, 800);
+        mdi.show();
+        mdi.findChild<QAction*>("mnuCalendar")->trigger();
+        auto* cal = qobject_cast<frmCalendar*>(mdi.screen(app::screens::frmCalendar));
+        ASSERT_TRUE(cal);
+        cal->MonthView1->setSelectedDate(monday);
+        QCoreApplication::processEvents();
+
+        cal->SSTab1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cal->weekTab->txtWeek[0]->toPlainText(), withAppointments);
+        EXPECT_EQ(cal->weekTab->txtWeek[1]->toPlainText(), weekday);
+
+        cal->SSTab1->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        CalendarBox* box = cal->monthTab->txtMonth[monday.day() - 1];
+        EXPECT_EQ(box->toPlainText(), withAppointments);
+        const QDate tuesday = monday.addDays(1);
+        if (tuesday.month() == monday.month())
+            EXPECT_EQ(cal->monthTab->txtMonth[tuesday.day() - 1]->toPlainText(), weekday);
+        // The day's box opened wide shows the same lines in the same order.
+        cal->monthTab->dayButton_Click(monday.day());
+        QCoreApplication::processEvents();
+        ASSERT_GT(box->heightTwips, 335);
+        EXPECT_EQ(box->toPlainText(), withAppointments);
         mdi.screens().closeAll();
     }
 }

@@ -202,10 +202,11 @@ TEST(AddBilling, OkNamesTermsAnotherWorkstationStoredMeanwhileAndWritesOnlyOnThe
 {
     testing_support::RegionScope region(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString name = "Baker";
-    const QString asked = "Another workstation has changed this client's billing terms since this window showed them: "
-                          "Cost per Hour changed from no amount to $50.00; Count/Billing Method changed from \"\" to "
-                          "\"Hourly\".\n\nStore yours over them?  Yes stores what this window shows; No shows the stored "
-                          "terms.";
+    // Each term with both values, as every such question quotes them.
+    const QString asked = "Another workstation has changed this client's billing terms since this window showed them."
+                          "\n\nCost per Hour\nThere: $50.00\nYours: no amount\n\nCount/Billing Method\nThere: "
+                          "\"Hourly\"\nYours: \"Gross\"\n\nStore yours over them?  Yes stores what this window "
+                          "shows; No shows the stored terms.";
     for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
         SCOPED_TRACE(answer == ui::Answer::Yes ? "stored over" : "shown as stored");
         TestEnv env;

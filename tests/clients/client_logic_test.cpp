@@ -111,3 +111,20 @@ TEST(LogoFilter, OffersOnlyPictureKindsThisSystemCanReadWithPngAmongThem)
     }
     if (!readable.contains("wmf")) EXPECT_FALSE(filter.contains("wmf"));
 }
+
+// A kind the logo dialog leaves out because Qt cannot read it is not left out
+// unsaid: the README's "What the program does not do" names it, with the way round.
+TEST(LogoFilter, AKindLeftOutIsNamedInTheReadmeWithItsReason)
+{
+    QFile readme(QString(DICTALYNE_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf("## What the program does not do");
+    ASSERT_GE(from, 0);
+    const QString section = text.mid(from, text.indexOf("\n## ", from + 1) - from).simplified();
+    if (QImageReader::supportedImageFormats().contains("wmf")) GTEST_SKIP() << "this Qt reads metafiles";
+    EXPECT_FALSE(clients::logoFileFilter().contains("wmf"));
+    EXPECT_TRUE(section.contains("Windows Meta File (*.wmf)")) << section.toStdString();
+    EXPECT_TRUE(section.contains("reads no metafiles")) << section.toStdString();
+    EXPECT_TRUE(section.contains("Convert such a logo to PNG")) << section.toStdString();
+}

@@ -974,7 +974,7 @@ TEST(MainScreen, PaymentButtonsWaitForThePaymentScreensAndRefuseALockedClient)
     a->state.gDatabase->execute("UPDATE Clients SET [Select] = 'x2222'");
     seen = {};
     QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
-    EXPECT_EQ(a->prompt->lastText(), "Record is currently locked by Computer: x2222.");
+    EXPECT_EQ(a->prompt->lastText(), "Record is currently ticked in a list on another workstation.");
     EXPECT_EQ(seen.clientIndex, 0);
 }
 
@@ -1042,6 +1042,14 @@ TEST(MainScreen, MyInformationApplyChecksTheTaxRateFirst)
     QTest::keyClicks(s->tabMySettings->txtMyCity, "Leeds");
     QTest::mouseClick(s->tabMySettings->cmdCancelMy, Qt::LeftButton);
     EXPECT_EQ(s->tabMySettings->txtMyCity->text(), "");
+    EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
+
+    // As stored now: details another workstation applied since the tab read them.
+    QTest::keyClicks(s->tabMySettings->txtMyCity, "Leeds");
+    env.workstation("BETA", "2222")->state.gDatabase->execute("UPDATE Options SET City = 'York', Name = 'Bea Typing'");
+    QTest::mouseClick(s->tabMySettings->cmdCancelMy, Qt::LeftButton);
+    EXPECT_EQ(s->tabMySettings->txtMyCity->text(), "York");
+    EXPECT_EQ(s->tabMySettings->txtMyName->text(), "Bea Typing");
     EXPECT_FALSE(s->tabMySettings->cmdApply->isEnabled());
 }
 

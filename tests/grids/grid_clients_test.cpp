@@ -7,6 +7,7 @@
 #include "support/Regions.h"
 #include "data/AmountLimit.h"
 #include "data/Currency.h"
+#include "data/RecordLock.h"
 #include "platform/spreadsheet/ExportGridToExcel.h"
 #include "support/PdfText.h"
 #include "support/ZipParts.h"
@@ -295,6 +296,25 @@ TEST_F(ClientsList, EmailHandsTheListsOrder)
     EXPECT_EQ(order[0], 40);
     EXPECT_EQ(order[1], 39);
     EXPECT_EQ(order.back(), 1);
+}
+
+// Ticks cleared by another workstation's Unlock All Records since they were
+// made: E-mail says so and the list shows them gone, rather than "No record
+// has been selected" beside ticks still shown.
+TEST_F(ClientsList, EmailAfterTheTicksWereClearedElsewhereSaysSoAndShowsThemGone)
+{
+    auto& l = open();
+    clickCell(2, 0);
+    clickCell(3, 0);
+    ASSERT_EQ(marked(), 2);
+    ASSERT_EQ(l.gridText(2, 0).trimmed(), "x");
+    data::RecordLocks::unlockAll(*env.workstation("BETA", "2222")->state.gDatabase);
+    ws->prompt->clear();
+    QTest::mouseClick(l.cmdEmail, Qt::LeftButton);
+    EXPECT_TRUE(services.mailings.empty());
+    EXPECT_EQ(ws->prompt->texts(), QStringList{ListEngine::ticksClearedSinceText()});
+    EXPECT_EQ(l.gridText(2, 0).trimmed(), "");
+    EXPECT_EQ(l.gridText(3, 0).trimmed(), "");
 }
 
 TEST_F(ClientsList, GoToEntryFormEmailAndExport)

@@ -527,8 +527,9 @@ TEST_F(Lists, SumsAreExact)
 }
 
 // A sum takes its column's form: a column of amounts shown with every
-// decimal they keep sums to as many decimals as its most precise amount shows,
-// so "10.1234" and "67.8456" add up to "77.9690", not "77.969", in every region.
+// decimal they keep shows its sum as each amount is shown there, with the
+// decimals the total keeps, at least two, and no trailing zero: "5.3755" and
+// "5.3765" add up to "10.752", not "10.7520", in every region.
 TEST_F(Lists, ASumShowsTheDecimalsItsColumnShows)
 {
     data::Database& db = *alpha->state.gDatabase;
@@ -536,12 +537,15 @@ TEST_F(Lists, ASumShowsTheDecimalsItsColumnShows)
         const char* amounts[2];   // Gross Cost of clients 1 and 2 (the others have none)
         const char* us;           // the Sum box in the United States
         const char* de;           // and in Germany
+        const char* total;        // the total's digits, "." for the region's decimal sign
     };
     const Case cases[] = {
-        {{"10.1234", "67.8456"}, "Sum = $77.9690", "Sum = 77,9690\u00a0\u20ac"},
-        {{"1.255", "1.245"}, "Sum = $2.500", "Sum = 2,500\u00a0\u20ac"},
-        {{"1.25", "2.5"}, "Sum = $3.75", "Sum = 3,75\u00a0\u20ac"},
-        {{"0.0125", "-0.0125"}, "Sum = $0.0000", "Sum = 0,0000\u00a0\u20ac"},
+        {{"5.3755", "5.3765"}, "Sum = $10.752", "Sum = 10,752\u00a0\u20ac", "10.752"},
+        {{"10.1234", "67.8456"}, "Sum = $77.969", "Sum = 77,969\u00a0\u20ac", "77.969"},
+        {{"10.1234", "67.8457"}, "Sum = $77.9691", "Sum = 77,9691\u00a0\u20ac", "77.9691"},
+        {{"1.255", "1.245"}, "Sum = $2.50", "Sum = 2,50\u00a0\u20ac", "2.50"},
+        {{"1.25", "2.5"}, "Sum = $3.75", "Sum = 3,75\u00a0\u20ac", "3.75"},
+        {{"0.0125", "-0.0125"}, "Sum = $0.00", "Sum = 0,00\u00a0\u20ac", "0.00"},
     };
     db.execute("UPDATE Clients SET [Gross Cost] = NULL");
     ListEngine list(clientsDefinition(), alpha->state);
@@ -555,7 +559,18 @@ TEST_F(Lists, ASumShowsTheDecimalsItsColumnShows)
             testing_support::RegionScope us(QLocale(QLocale::English, QLocale::UnitedStates));
             EXPECT_EQ(list.sumText("Gross Cost").toStdString(), c.us);
         }
-        testing_support::RegionScope germany(QLocale(QLocale::German, QLocale::Germany));
-        EXPECT_EQ(list.sumText("Gross Cost").toStdString(), c.de);
+        {
+            testing_support::RegionScope germany(QLocale(QLocale::German, QLocale::Germany));
+            EXPECT_EQ(list.sumText("Gross Cost").toStdString(), c.de);
+        }
+        // The United Kingdom and France alike: the total's digits, and no more.
+        testing_support::inEveryRegion([&](const testing_support::Region& r) {
+            const QString digits = QString(c.total).replace('.', r.locale.decimalPoint());
+            const QString sum = list.sumText("Gross Cost");
+            const qsizetype at = sum.indexOf(digits);
+            ASSERT_GE(at, 0) << sum.toStdString();
+            const qsizetype after = at + digits.size();
+            EXPECT_TRUE(after == sum.size() || !sum[after].isDigit()) << sum.toStdString();
+        });
     }
 }

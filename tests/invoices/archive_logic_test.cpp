@@ -216,7 +216,9 @@ TEST(ClientCopy, ANameAlreadyInTheRecordsIsFoundAndNeverAddedTwice)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clients").toInt(), 1);
 }
 
-// The whole copy, with what happens while the user is asked about the overwrite.
+// The whole copy, with what happens while the user is asked about the
+// overwrite: a change saved elsewhere meanwhile is named and asked about
+// again, never written over unseen.
 TEST(ClientCopy, TheCopysOutcomeFollowsTheRecordsAndTheAnswer)
 {
     using O = ClientCopy::Copied::Outcome;
@@ -224,19 +226,28 @@ TEST(ClientCopy, TheCopysOutcomeFollowsTheRecordsAndTheAnswer)
         const char* name;
         const char* copied;        // the block's name
         const char* holder;        // Acme's Select before the copy
-        bool agrees;
-        const char* meanwhile;     // run while the question is up
+        std::vector<bool> answers; // to each question, in turn
+        const char* meanwhile;     // run while the first question is up
         O outcome;
         const char* heldBy;
-        bool asked;
+        int asked;                 // questions shown
         const char* street;        // Acme's street afterwards
+        const char* fax;           // Acme's fax afterwards
+        const char* named;         // what the second question names
     } cases[] = {
-        {"a new name is added without a question", "Zed", "", true, "", O::Added, "", false, "Old St"},
-        {"an agreed overwrite", "Acme", "", true, "", O::Overwritten, "", true, "1 Main St"},
-        {"a declined overwrite writes nothing", "Acme", "", false, "", O::Declined, "", true, "Old St"},
-        {"a held row is never written", "Acme", "BETA", true, "", O::Held, "BETA", true, "Old St"},
-        {"held while asked", "Acme", "", true, "UPDATE Clients SET [Select] = 'BETA'", O::Held, "BETA", true, "Old St"},
-        {"gone while asked", "Acme", "", true, "DELETE FROM Clients", O::Gone, "", true, ""},
+        {"a new name is added without a question", "Zed", "", {true}, "", O::Added, "", 0, "Old St", "0113 496", ""},
+        {"an agreed overwrite", "Acme", "", {true}, "", O::Overwritten, "", 1, "1 Main St", "", ""},
+        {"a declined overwrite writes nothing", "Acme", "", {false}, "", O::Declined, "", 1, "Old St", "0113 496", ""},
+        {"a held row is never written", "Acme", "BETA", {true}, "", O::Held, "BETA", 1, "Old St", "0113 496", ""},
+        {"held while asked", "Acme", "", {true}, "UPDATE Clients SET [Select] = 'BETA'", O::Held, "BETA", 1, "Old St",
+         "0113 496", ""},
+        {"gone while asked", "Acme", "", {true}, "DELETE FROM Clients", O::Gone, "", 1, "", "", ""},
+        {"changed while asked, declined once told", "Acme", "", {true, false}, "UPDATE Clients SET Fax = '0113 777'",
+         O::Declined, "", 2, "Old St", "0113 777", "Fax changed from \"0113 496\" to \"0113 777\""},
+        {"changed while asked, agreed once told", "Acme", "", {true, true}, "UPDATE Clients SET Fax = '0113 777'",
+         O::Overwritten, "", 2, "1 Main St", "", "Fax changed from \"0113 496\" to \"0113 777\""},
+        {"a column the copy does not write changes nothing asked", "Acme", "", {true},
+         "UPDATE Clients SET Balance = 5, [Billing Method] = 'Hourly'", O::Overwritten, "", 1, "1 Main St", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,18 +255,26 @@ TEST(ClientCopy, TheCopysOutcomeFollowsTheRecordsAndTheAnswer)
         auto ws = env.workstation("ALPHA", "1111");
         data::Database& db = *ws->state.gDatabase;
         const qint64 acme = addClient(db, "Acme", m("80"));
-        db.execute("UPDATE Clients SET Street = 'Old St', [Select] = ? WHERE [Index] = ?",
+        db.execute("UPDATE Clients SET Street = 'Old St', Fax = '0113 496', [Select] = ? WHERE [Index] = ?",
                    {*c.holder ? QVariant(c.holder) : QVariant(), acme});
-        bool asked = false;
-        const ClientCopy::Copied done = ClientCopy(ws->state.gDatabase).copy(block(c.copied), [&] {
-            asked = true;
-            if (*c.meanwhile) env.workstation("BETA", "2222")->state.gDatabase->execute(c.meanwhile);
-            return c.agrees;
+        QStringList asked;
+        const ClientCopy::Copied done = ClientCopy(ws->state.gDatabase).copy(block(c.copied), [&](const QString& q) {
+            asked << q;
+            if (asked.size() == 1 && *c.meanwhile) env.workstation("BETA", "2222")->state.gDatabase->execute(c.meanwhile);
+            return c.answers.at(size_t(asked.size() - 1));
         });
         EXPECT_EQ(done.outcome, c.outcome);
         EXPECT_EQ(done.holder, c.heldBy);
-        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(asked.size(), c.asked);
+        if (c.asked > 0) EXPECT_EQ(asked.front(), ClientCopy::overwriteQuestion());
+        if (*c.named) {
+            EXPECT_EQ(asked.back(), "The client \"Acme\" was changed on another workstation since it was shown: " +
+                                        QString(c.named) + ".\n\nNothing has been copied yet. Do you wish to over-write "
+                                                           "it all the same?");
+        }
+        if (c.outcome == O::Gone) EXPECT_TRUE(done.told.contains("was deleted on another workstation")) << done.told.toStdString();
         EXPECT_EQ(db.scalar("SELECT Street FROM Clients WHERE [Index] = ?", {acme}).toString(), c.street);
+        EXPECT_EQ(db.scalar("SELECT Fax FROM Clients WHERE [Index] = ?", {acme}).toString(), c.fax);
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Clients WHERE [Client Name] = 'Zed'").toInt(),
                   QString(c.copied) == "Zed" ? 1 : 0);
     }

@@ -436,8 +436,9 @@ TEST_F(ArchiveScreen, EmptiedMoneyBoxesAreSavedAsTheZeroTheyShow)
     });
 }
 
-// An invoice that names no client index is saved naming none: never the
-// client of the invoice shown before it.
+// An invoice that names no client index is never saved with the client of
+// the invoice shown before it: it takes the index of the client its name
+// names, as a pick gives it.
 TEST_F(ArchiveScreen, AnInvoiceWithoutAClientIndexIsNotSavedWithThePreviousOnes)
 {
     const qint64 acme = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Acme'").toLongLong();
@@ -452,7 +453,12 @@ TEST_F(ArchiveScreen, AnInvoiceWithoutAClientIndexIsNotSavedWithThePreviousOnes)
     ASSERT_EQ(s->mode, app::Mode::Edit);
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
     ASSERT_EQ(s->mode, app::Mode::Browse) << alpha.prompt().texts().join(" | ").toStdString();
-    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoicesArchive WHERE [Index] = ?", {a2}).toLongLong(), 0);
+    const qint64 named = db.scalar("SELECT c.[Index] FROM Clients c JOIN InvoicesArchive i ON i.[Client Name] = "
+                                   "c.[Client Name] WHERE i.[Index] = ?",
+                                   {a2})
+                             .toLongLong();
+    ASSERT_NE(named, acme);
+    EXPECT_EQ(db.scalar("SELECT [Client Index] FROM InvoicesArchive WHERE [Index] = ?", {a2}).toLongLong(), named);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM InvoiceItemsArchive WHERE [Invoice Index] = ? AND [Client Index] = ?",
                         {a2, acme})
                   .toInt(),

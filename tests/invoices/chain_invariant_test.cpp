@@ -324,11 +324,30 @@ public:
             const Currency expect = invoiceMoney(db, inv, "Previous Balance") + invoiceMoney(db, inv, "SubTotal") +
                                     invoiceMoney(db, inv, "Tax") - invoiceMoney(db, inv, "Payment");
             ASSERT_EQ(invoiceMoney(db, inv, "Current Balance"), expect) << "invoice " << inv;
-            // Its own payment row (not one the payment pop-up booked) stands where the invoice does.
-            if (const auto row = money(db, "SELECT Balance FROM Payments WHERE [Invoice Index] = ? AND [Index] NOT IN "
-                                           "(SELECT [Payment Index] FROM PaymentBookings) ORDER BY [Index] LIMIT 1",
-                                       {inv}))
-                ASSERT_EQ(*row, expect) << "payment row of invoice " << inv;
+            // Its own payment row (not one the payment pop-up booked) stands
+            // where the invoice does, and holds what each payment booked onto
+            // the invoice or one before it in the chain took off where the
+            // statement prints that payment after the row (by date, then as entered).
+            const auto own = db.rows("SELECT [Index], COALESCE([Date], ''), Balance FROM Payments WHERE [Invoice Index] = ? "
+                                     "AND [Index] NOT IN (SELECT [Payment Index] FROM PaymentBookings) ORDER BY [Index] LIMIT 1",
+                                     {inv});
+            if (!own.empty()) {
+                Currency later;
+                const QString client =
+                    db.scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {inv}).toString();
+                for (const data::Row& b : db.rows("SELECT p.[Index], p.[Date], p.Payment, p.[Invoice Index], p.[Client Name] "
+                                                  "FROM Payments p JOIN PaymentBookings k ON k.[Payment Index] = p.[Index]")) {
+                    // An invoice of no client is on no chain, nor on any statement.
+                    const bool onChain = !client.isEmpty() && b[4].toString() == client && b[3].toLongLong() > 0 &&
+                                         b[3].toLongLong() <= inv;
+                    const QString date = b[1].toString();
+                    const bool printedAfter = !b[1].isNull() && (date > own.front()[1].toString() ||
+                                                                 (date == own.front()[1].toString() &&
+                                                                  b[0].toLongLong() > own.front()[0].toLongLong()));
+                    if (onChain && printedAfter) later = later + invoices::storedMoney(b[2]).value_or(Currency{});
+                }
+                ASSERT_EQ(invoices::storedMoney(own.front()[2]), expect + later) << "payment row of invoice " << inv;
+            }
         }
         for (const QString& c : kClients) {
             Currency running = opening[c];

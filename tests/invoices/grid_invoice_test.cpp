@@ -296,7 +296,7 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     EXPECT_EQ(ws->prompt->texts().value(0),
               "Are you sure you want to delete the selected record(s)?");
     EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not deleted:\n"
-                                      "Invoice B-1: its client is currently locked by Computer: BETA.\n"
+                                      "Invoice B-1: its client's record is currently locked by Computer: BETA.\n"
                                       "Their ticked rows keep their tick; try again when they are free.");
     EXPECT_EQ(l.Label8->text(), "3");
     EXPECT_EQ(invoiceMoney(db, a2, "Previous Balance"), cur("0"));
@@ -380,6 +380,25 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     db.execute("UPDATE Invoices SET [Select] = NULL WHERE [Index] = ?", {counted});
 
     GridInvoice& l = open();
+    // Being added on another computer: this workstation cannot save it, and
+    // is told whose it is; waiting for it to be "free" would not help.
+    const QString unposted = data::quoteName(invoices::InvoicePosting::unpostedTable());
+    db.execute("UPDATE " + unposted + " SET [Computer Name] = 'GAMMA'");
+    click(l, counted, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdArchive_Click();
+    EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not archived:\nInvoice C-9: it has not been saved "
+                                      "yet, so its amount is not in its client's balance: Computer GAMMA is adding it, "
+                                      "and it can be archived once saved there.");
+    click(l, counted, 0);   // its tick taken off again
+    db.execute("UPDATE " + unposted + " SET [Computer Name] = 'ALPHA'");
+
+    // Listed as never saved, and what to do; the saved ones by their numbers alone.
+    EXPECT_EQ(l.gridText(rowOf(l, counted), 2).trimmed(),
+              "C-9 (not saved yet: not in the client's balance; save it on the Invoice screen)");
+    for (int r = 1; r < l.gridRows(); ++r)
+        if (r != rowOf(l, counted)) EXPECT_FALSE(l.gridText(r, 2).contains("not saved")) << l.gridText(r, 2).toStdString();
     l.MSFlexGrid1_Click(0, 0);   // every row ticked
     ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 5);
     ws->prompt->answers = {ui::Answer::Yes};
@@ -389,7 +408,7 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     EXPECT_EQ(db.scalar("SELECT group_concat([Invoice Number]) FROM Invoices").toString(), "C-9");
     EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not archived:\nInvoice C-9: it has not been saved "
                                       "yet, so its amount is not in its client's balance: save it on the Invoice "
-                                      "screen first.\nTheir ticked rows keep their tick; try again when they are free.");
+                                      "screen first.");
     EXPECT_EQ(clientBalance(db, "Birch"), cur("10"));
     click(l, counted, 0);   // its tick taken off again
     ASSERT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
@@ -412,6 +431,9 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     s.cmdSave_Click();
     ASSERT_EQ(s.mode, app::Mode::Browse) << beta->prompt->lastText().toStdString();
     EXPECT_EQ(clientBalance(db, "Birch"), cur("40"));
+    // Saved, it is listed by its number alone.
+    l.cmdRefGrid_Click();
+    EXPECT_EQ(l.gridText(rowOf(l, counted), 2).trimmed(), "C-9");
     beta->prompt->answers = {ui::Answer::Yes};
     QTest::mouseClick(s.cmdArchive, Qt::LeftButton);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 0);
@@ -538,6 +560,29 @@ TEST_F(InvoicesList, ARunAgainThatFindsRowsTurnsTheCommandsOn)
 // A stored report choice the picker does not list: the view switch leaves it
 // stored (and names it on the Print button); the screen's activation stores
 // the list's first entry in its place.
+// A sum belongs to the view it was taken in: View Invoice Items does not take
+// the invoices' sum again over the items ("Sum = 0" under their first column,
+// which no one asked for), nor View Invoices the items'; a value the user
+// typed into the box stays.
+TEST_F(InvoicesList, ASumTakenInOneViewIsNotTakenAgainInTheOther)
+{
+    GridInvoice& l = open();
+    l.cboField->setCurrentText("SubTotal");
+    QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+    ASSERT_TRUE(l.txtValue->text().startsWith("Sum = $")) << l.txtValue->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_EQ(l.txtValue->text().toStdString(), "");
+    l.cboField->setCurrentText("Total Cost");
+    QTest::mouseClick(l.cmdSum, Qt::LeftButton);
+    ASSERT_TRUE(l.txtValue->text().startsWith("Sum = $")) << l.txtValue->text().toStdString();
+    QTest::mouseClick(l.cmdGrid1, Qt::LeftButton);
+    ASSERT_EQ(l.activeView(), GridInvoice::InvoicesView);
+    EXPECT_EQ(l.txtValue->text().toStdString(), "");
+    l.txtValue->setText("acm");
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    EXPECT_EQ(l.txtValue->text().toStdString(), "acm");
+}
+
 TEST_F(InvoicesList, AViewSwitchLeavesAnUnlistedReportChoiceStored)
 {
     auto* store = ws->state.settings;

@@ -601,6 +601,73 @@ TEST_F(InvoiceScreen, AnInvoiceWhoseClientWasDeletedElsewhereIsNotSavedAndSaysSo
     EXPECT_EQ(db.scalar("SELECT [Client Name] FROM Payments WHERE [Invoice Index] = ?", {counted}).toString(), "Birch");
 }
 
+// The counting run's invoice whose Cancel was refused (another workstation
+// had it ticked in its list after Unlock All Records) stays in the file, never
+// saved: its amount is in no client's balance. Shown again, it is flagged as
+// not saved, and Print and Send refuse it saying why and what to do, until
+// its first save posts it. The refused Cancel names the holder as the user
+// knows it, not by its row mark.
+TEST_F(InvoiceScreen, AnInvoiceNeverSavedIsFlaggedAndNotPrintedOrSent)
+{
+    const qint64 counted = countedInvoice(db, "00052", "Birch", "0", "30");
+    auto a = open(*alpha);
+    ASSERT_TRUE(a->ShowCountedInvoice(counted));
+    ASSERT_EQ(a->mode, app::Mode::Add);
+    // Unlock All Records on workstation 2, which then ticks the invoice in its list.
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    ASSERT_TRUE(data::RecordLocks(*beta->state.gDatabase, beta->state.identity).mark("Invoices", counted));
+    alpha->prompt->clear();
+    a->cmdCancel_Click();
+    EXPECT_EQ(alpha->prompt->lastText(),
+              "Invoice 00052 stays: another workstation is working on it now. Record is currently ticked in a list "
+              "on another workstation.\n\nYour Cancel drops only what you typed.");
+    ASSERT_EQ(a->mode, app::Mode::Browse);
+    ASSERT_EQ(a->shownIndex(), counted);
+    EXPECT_EQ(lockLabel(*a), "Ticked in a List\r\nElsewhere");
+    // Workstation 2 closes its list; workstation 1 browses away and back to the invoice.
+    ASSERT_TRUE(data::RecordLocks(*beta->state.gDatabase, beta->state.identity).unmark("Invoices", counted));
+    a->cmdFindPrev_Click();
+    ASSERT_NE(a->shownIndex(), counted);
+    EXPECT_EQ(lockLabel(*a), "");
+    for (int step = 0; step < 5 && a->shownIndex() != counted; ++step) a->cmdFindNext_Click();
+    ASSERT_EQ(a->shownIndex(), counted);
+    EXPECT_EQ(lockLabel(*a), "Not Saved Yet:\r\nSave it first");
+
+    const struct {
+        const char* command;
+        std::function<void()> give;
+        const char* told;
+    } refused[] = {
+        {"Print", [&] { a->cmdPrint_Click(); }, "printed, then print it."},
+        {"Send", [&] { a->cmdSend_Click(); }, "sent, then send it."},
+    };
+    alpha->services->available << app::screens::frmPopupEmail;
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.command);
+        alpha->prompt->clear();
+        alpha->services->reports.clear();
+        alpha->services->dialogs.clear();
+        r.give();
+        EXPECT_EQ(alpha->prompt->lastText(),
+                  QString("This invoice has not been saved yet, so its amount is not in the client's balance, and it "
+                          "cannot be ") +
+                      QString(r.told).replace(", then", ". Save it first (the first Save adds it to the client's "
+                                                         "balance), then"));
+        EXPECT_TRUE(alpha->services->reports.empty());
+        EXPECT_TRUE(alpha->services->dialogs.empty());
+    }
+
+    // Its first save posts it: the flag goes, and it prints.
+    QTest::keyClicks(a->txtComments, "saved");
+    a->cmdSave_Click();
+    ASSERT_EQ(a->mode, app::Mode::Browse) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
+    EXPECT_EQ(lockLabel(*a), "");
+    alpha->services->reports.clear();
+    a->cmdPrint_Click();
+    EXPECT_EQ(alpha->services->reports.size(), 1u);
+}
+
 // A save or delete whose client row is held elsewhere names who holds it.
 TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
 {
@@ -612,6 +679,10 @@ TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
                          Case{"x-2222", "ticked in a list on another workstation."}}) {
         SCOPED_TRACE(c.holder);
         const QString text = QString("Unable to Update Client Account Information on Client Screen. The client's record is ") + c.told;
+        // The delete's own words: nothing was deleted, and why it waits.
+        const QString deleteText = QString("Nothing was deleted: the delete takes the invoice's amount off its client's "
+                                           "Balance, and the client's record is ") +
+                                   c.told + " Delete it again once the client's record is free.";
         auto s = open(*alpha);
         ASSERT_EQ(s->shownIndex(), first);
         db.execute("UPDATE Clients SET [Select] = ? WHERE [Client Name] = 'Acme'", {QString(c.holder)});
@@ -630,7 +701,7 @@ TEST_F(InvoiceScreen, AClientHeldElsewhereIsNamedWhenTheSaveOrDeleteCannotPost)
         alpha->prompt->clear();
         alpha->prompt->answers.push_back(ui::Answer::Yes);
         s->cmdDelete_Click();
-        EXPECT_EQ(alpha->prompt->lastText(), text);
+        EXPECT_EQ(alpha->prompt->lastText(), deleteText);
         EXPECT_EQ(money(), before);
         db.execute("UPDATE Clients SET [Select] = NULL");
     }
@@ -757,6 +828,34 @@ TEST_F(InvoiceScreen, EditWithItemChangesUndoneByCancel)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
 }
 
+// Another workstation's change to an item cell this edit left alone is shown
+// in the grid once told, as a header box shows it: the next Save keeps what
+// the user typed in the cells they typed into, and theirs in the rest, never
+// the old value the grid showed before.
+TEST_F(InvoiceScreen, AnItemCellChangedElsewhereIsKeptBesideTheCellsTypedHere)
+{
+    auto s = open(*alpha);
+    setCell(s->MSFlexGrid1, 0, kUnitPriceColumn, "150");
+    ASSERT_EQ(s->mode, app::Mode::Edit);
+
+    data::RecordLocks::unlockAll(*beta->state.gDatabase);
+    db.execute("UPDATE InvoiceItems SET [Item Description] = 'Letter uno' WHERE [Invoice Index] = ?", {first});
+    alpha->prompt->clear();
+    s->cmdInsert_Click();   // told of the change; no row added
+    ASSERT_EQ(alpha->prompt->shown.size(), 1u) << alpha->prompt->texts().join("|").toStdString();
+    EXPECT_TRUE(alpha->prompt->lastText().contains("Description of item A1")) << alpha->prompt->lastText().toStdString();
+    EXPECT_EQ(s->MSFlexGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, kDescriptionColumn), "Letter uno");
+    EXPECT_EQ(cellShown(s->MSFlexGrid1, 0, kUnitPriceColumn), "$150.00");
+
+    s->cmdSave_Click();
+    ASSERT_EQ(s->mode, app::Mode::Browse) << alpha->prompt->texts().join("|").toStdString();
+    const auto rows = db.rows("SELECT [Item Description], [Unit Price] FROM InvoiceItems WHERE [Invoice Index] = ?", {first});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), "Letter uno");
+    EXPECT_EQ(invoices::storedMoney(rows[0][1]), cur("150"));
+}
+
 // An edit's item changes are undone by its Cancel after Unlock All Records
 // on another workstation too: the undo copy keeps its key, and no copy row
 // is left behind.
@@ -794,8 +893,8 @@ TEST_F(InvoiceScreen, APaymentAppliedHereIsNamedAsAPaymentNotAnotherWorkstation)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     enum class Meanwhile { PaymentAppliedHere, CommentSavedThere, PaymentTypedThere };
     const std::string applied = "This invoice's lock was cleared and a payment was applied to it since you began. What changed: ";
-    const std::string unlocked = "The lock this edit held on the record was cleared by Unlock All Records, and the record was "
-                                 "changed since you began: ";
+    const std::string unlocked = "The lock this edit held on the record was cleared meanwhile (by Unlock All Records, or by "
+                                 "another workstation's save of the record), and the record was changed since you began: ";
     struct Case {
         const char* name;
         Meanwhile did;
@@ -1030,7 +1129,7 @@ TEST_F(InvoiceScreen, AChangedCommentIsNamedByItsCaption)
     a->cmdDelete_Click();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {first}).toInt(), 1);
     const QString told = alpha->prompt->texts().join("|");
-    EXPECT_TRUE(told.contains("since it was shown: Comments changed from \"\" to \"Paid by cheque\""))
+    EXPECT_TRUE(told.contains("since it was shown: Comments changed from nothing to \"Paid by cheque\""))
         << told.toStdString();
 }
 

@@ -66,6 +66,10 @@ struct CarryCase {
     const char* prev3;
     const char* current3;
     const char* current4;
+    // What a payment applied to 00002 took off the chain that the own rows of
+    // 00002 to 00004 still hold: each is dated before the payment, so the
+    // statement prints them before it, where the payment was not yet made.
+    const char* paidAfterRows = "0";
 };
 
 void saveWithNewTotal(Chain& c)
@@ -113,7 +117,7 @@ const CarryCase kCases[] = {
     {"the invoices list's delete (-34.6699)",
      [](Chain& c) { onTicked(c, "Invoices", c.i2, &InvoicePosting::removeTicked); },
      "108.3834", "120.7290", "128.3090"},
-    {"the payment pop-up's Apply to the invoice (-12.3456)", applyPayment, "130.7077", "143.0533", "150.6333"},
+    {"the payment pop-up's Apply to the invoice (-12.3456)", applyPayment, "130.7077", "143.0533", "150.6333", "12.3456"},
     // The invoice's own row goes, and its 20.0001 comes back to the invoice and after it.
     {"the payments list's delete of the invoice's payment (+20.0001)",
      [](Chain& c) {
@@ -153,9 +157,11 @@ TEST(LaterPaymentRows, EveryCarryBringsTheLaterInvoicesOwnPaymentRowsAlong)
             EXPECT_EQ(invoiceMoney(db, c.i4, "Previous Balance"), base + cur(k.current3));
             EXPECT_EQ(invoiceMoney(db, c.i4, "Current Balance"), base + cur(k.current4));
             EXPECT_EQ(clientBalance(db, "Acme"), base + cur(k.current4));
-            // Each later invoice's own payment row stands at its Current Balance.
-            EXPECT_EQ(c.ownRow(c.i3), base + cur(k.current3));
-            EXPECT_EQ(c.ownRow(c.i4), base + cur(k.current4));
+            // Each later invoice's own payment row stands at its Current
+            // Balance, and what a payment printed after it took off.
+            const Currency paid = cur(k.paidAfterRows);
+            EXPECT_EQ(c.ownRow(c.i3), base + cur(k.current3) + paid);
+            EXPECT_EQ(c.ownRow(c.i4), base + cur(k.current4) + paid);
             // And the chain holds: each invoice's Current Balance is its Previous
             // Balance and its amount; 00003 starts where 00002 ends, where 00002 stands.
             for (const qint64 inv : {c.i2, c.i3, c.i4}) {
@@ -164,7 +170,7 @@ TEST(LaterPaymentRows, EveryCarryBringsTheLaterInvoicesOwnPaymentRowsAlong)
                           invoiceMoney(db, inv, "Previous Balance") + invoiceMoney(db, inv, "SubTotal") +
                               invoiceMoney(db, inv, "Tax") - invoiceMoney(db, inv, "Payment"))
                     << inv;
-                if (const auto row = c.ownRow(inv)) EXPECT_EQ(*row, invoiceMoney(db, inv, "Current Balance")) << inv;
+                if (const auto row = c.ownRow(inv)) EXPECT_EQ(*row, invoiceMoney(db, inv, "Current Balance") + paid) << inv;
             }
             if (db.scalar("SELECT 1 FROM Invoices WHERE [Index] = ?", {c.i2}).isValid())
                 EXPECT_EQ(invoiceMoney(db, c.i3, "Previous Balance"), invoiceMoney(db, c.i2, "Current Balance"));

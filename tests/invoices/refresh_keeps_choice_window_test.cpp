@@ -1,7 +1,9 @@
 // The item rows the user chose on either invoice screen (by the grey cell, or a
 // block extended with Shift) are what "-" removes, however long the user takes:
-// the timed re-read of the invoice keeps them chosen, and the cell stood on,
-// also when another workstation changed, added or removed an item meanwhile.
+// the timed re-read of the invoice keeps them chosen, and the cell stood on, on
+// the items they name, also when another workstation changed, added or removed
+// an item meanwhile; an item chosen and removed there is named by "-", which
+// then removes nothing.
 #include "InvoiceWindowFixture.h"
 #include "invoices/ItemGridKeys.h"
 
@@ -89,15 +91,30 @@ TEST(ChosenItems, TheTimedReReadKeepsTheRowsChosenForMinusOnBothInvoiceScreens)
         const char* chosen;   // the rows chosen after the re-read
         const char* drawn;    // the items the grid draws after the re-read
         const char* left;     // the items "-" leaves
+        const char* told;   // what "-" says (nothing: it removes the rows chosen)
     };
+    const char* const goneA2 = "The item you chose, item A2 \"desc A2\", has been removed on another workstation since. "
+                               "Nothing has been removed: choose the rows to remove again by clicking the Grey Cell to "
+                               "the left of each.";
     const Case cases[] = {
-        {"one row", {{1, {}}}, "", "A2", "A1,A2,A3,A4", "A1,A3,A4"},
-        {"a block extended with Shift", {{1, {}}, {2, Qt::ShiftModifier}}, "", "A2,A3", "A1,A2,A3,A4", "A1,A4"},
-        {"a block extended upwards", {{2, {}}, {0, Qt::ShiftModifier}}, "", "A1,A2,A3", "A1,A2,A3,A4", "A4"},
+        {"one row", {{1, {}}}, "", "A2", "A1,A2,A3,A4", "A1,A3,A4", ""},
+        {"a block extended with Shift", {{1, {}}, {2, Qt::ShiftModifier}}, "", "A2,A3", "A1,A2,A3,A4", "A1,A4", ""},
+        {"a block extended upwards", {{2, {}}, {0, Qt::ShiftModifier}}, "", "A1,A2,A3", "A1,A2,A3,A4", "A4", ""},
         {"a price changed elsewhere", {{1, {}}}, "UPDATE %1 SET [Unit Price] = 7 WHERE [Item ID] = 'A3'", "A2",
-         "A1,A2,A3,A4", "A1,A3,A4"},
-        {"an item added elsewhere", {{1, {}}, {2, Qt::ShiftModifier}}, "add A5", "A2,A3", "A1,A2,A3,A4,A5", "A1,A4,A5"},
-        {"an item removed elsewhere", {{0, {}}}, "DELETE FROM %1 WHERE [Item ID] = 'A4'", "A1", "A1,A2,A3", "A2,A3"},
+         "A1,A2,A3,A4", "A1,A3,A4", ""},
+        {"an item added elsewhere", {{1, {}}, {2, Qt::ShiftModifier}}, "add A5", "A2,A3", "A1,A2,A3,A4,A5", "A1,A4,A5", ""},
+        {"an item removed elsewhere", {{0, {}}}, "DELETE FROM %1 WHERE [Item ID] = 'A4'", "A1", "A1,A2,A3", "A2,A3", ""},
+        // The rows around the choice move: the choice goes with its item, not its row number.
+        {"an item above removed elsewhere", {{2, {}}}, "DELETE FROM %1 WHERE [Item ID] = 'A1'", "A3", "A2,A3,A4", "A2,A4", ""},
+        {"a block with an item above removed elsewhere", {{1, {}}, {2, Qt::ShiftModifier}},
+         "DELETE FROM %1 WHERE [Item ID] = 'A1'", "A2,A3", "A2,A3,A4", "A4", ""},
+        {"an item above removed and one added elsewhere", {{2, {}}}, "DELETE FROM %1 WHERE [Item ID] = 'A1'; add A5", "A3",
+         "A2,A3,A4,A5", "A2,A4,A5", ""},
+        // The item chosen is gone: nothing is chosen in its place, and "-" names it and removes nothing.
+        {"the item chosen removed elsewhere", {{1, {}}}, "DELETE FROM %1 WHERE [Item ID] = 'A2'", "", "A1,A3,A4",
+         "A1,A3,A4", goneA2},
+        {"one item of the block chosen removed elsewhere", {{1, {}}, {2, Qt::ShiftModifier}},
+         "DELETE FROM %1 WHERE [Item ID] = 'A2'", "A3", "A1,A3,A4", "A1,A3,A4", goneA2},
     };
     for (const QString& screen : {app::screens::frmInvoice, app::screens::frmInvoiceArchive}) {
         for (const Case& c : cases) {
@@ -106,11 +123,15 @@ TEST(ChosenItems, TheTimedReReadKeepsTheRowsChosenForMinusOnBothInvoiceScreens)
             ASSERT_TRUE(w.s);
             for (const auto& [row, mods] : c.clicks) w.clickGreyCell(row, mods);
             const QModelIndex stoodOn = w.grid()->currentIndex();
-            ASSERT_EQ(w.chosenIds(), c.chosen);
+            const QString stoodOnId = cellShown(w.grid(), stoodOn.row(), invoices::kItemIdColumn);
 
-            const QString elsewhere = c.elsewhere;
-            if (elsewhere == "add A5") w.addItem("A5");
-            else if (!elsewhere.isEmpty()) w.db().execute(elsewhere.arg(w.items()));
+            QString elsewhere = c.elsewhere;
+            if (elsewhere.endsWith("add A5")) {
+                w.addItem("A5");
+                elsewhere.chop(QString("add A5").size());
+            }
+            for (const QString& sql : elsewhere.split(';', Qt::SkipEmptyParts))
+                if (!sql.trimmed().isEmpty()) w.db().execute(sql.arg(w.items()));
             // The wait past the refresh: two ticks of the screen's timer.
             w.s->TimerTick();
             w.s->TimerTick();
@@ -120,16 +141,28 @@ TEST(ChosenItems, TheTimedReReadKeepsTheRowsChosenForMinusOnBothInvoiceScreens)
             // The re-read draws the items as the file now holds them, an item
             // added elsewhere too, without the invoice being shown again.
             EXPECT_EQ(w.drawnIds().toStdString(), c.drawn);
-            EXPECT_EQ(w.grid()->currentIndex().row(), stoodOn.row());
-            EXPECT_EQ(w.grid()->currentIndex().column(), stoodOn.column());
+            // The cell stood on stays on its item, wherever that item now stands; gone, on none.
+            if (w.drawnIds().split(',').contains(stoodOnId)) {
+                ASSERT_TRUE(w.grid()->currentIndex().isValid());
+                EXPECT_EQ(cellShown(w.grid(), w.grid()->currentIndex().row(), invoices::kItemIdColumn), stoodOnId);
+                EXPECT_EQ(w.grid()->currentIndex().column(), stoodOn.column());
+            } else {
+                EXPECT_FALSE(w.grid()->currentIndex().isValid());
+            }
             EXPECT_EQ(shownEditor(w.grid()), nullptr);   // the re-read opens no cell under the user
 
             w.ws->prompt->clear();
             QTest::mouseClick(w.s->cmdDeleteItem, Qt::LeftButton);
             ChosenItemsWindow::settle();
-            EXPECT_TRUE(w.ws->prompt->texts().isEmpty()) << w.ws->prompt->texts().join(" / ").toStdString();
-            EXPECT_EQ(w.s->mode, app::Mode::Edit);
+            EXPECT_EQ(w.ws->prompt->texts().join(" / ").toStdString(), c.told);
+            EXPECT_EQ(w.s->mode, *c.told ? app::Mode::Browse : app::Mode::Edit);
             EXPECT_EQ(w.shownIds(), c.left);
+            if (*c.told) {   // nothing removed from the file either
+                EXPECT_EQ(w.db().scalar(QString("SELECT group_concat(id) FROM (SELECT [Item ID] AS id FROM %1 ORDER BY [Index])")
+                                            .arg(w.items()))
+                              .toString(),
+                          c.left);
+            }
             w.s->cmdCancel_Click();
         }
     }

@@ -30,7 +30,7 @@ TEST(CountedHold, TheRunsInvoiceIsAddedOnlyWhileThisComputerHoldsIt)
         {"the run's lock", "ALPHA", true, "", "ALPHA"},
         {"the lock cleared by Unlock All Records", "", true, "", "ALPHA"},
         {"another computer holds it", "BETA", false, "Record is currently locked by Computer: BETA.", "BETA"},
-        {"ticked in a list elsewhere", "x2222", false, "Record is currently locked by Computer: x2222.", "x2222"},
+        {"ticked in a list elsewhere", "x2222", false, "Record is currently ticked in a list on another workstation.", "x2222"},
         {"gone", "-", false, "", ""},
     };
     for (const Case& c : cases) {

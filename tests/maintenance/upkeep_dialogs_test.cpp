@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 #include <QTextEdit>
 #include <QTimer>
 #include <QSysInfo>
@@ -620,6 +621,47 @@ TEST(UpkeepDialogs, ARepairStopsTheProgramsOwnLookOverTheFileInsteadOfWaitingFor
     EXPECT_EQ(p.prompt().texts(), QStringList{"Database was successfully Compacted - Repaired"});
     EXPECT_TRUE(look.stopped());
     EXPECT_EQ(clientNames(p.ws->state), (QStringList{"Ann", "Bob"}));
+}
+
+// A compaction closes every screen; its success is told in a message box,
+// which takes the activation while it stands and, closed, hands it to no
+// window of the program. Once the dialog has gone too, the keyboard focus is
+// on the program's window, not on none of its windows, so the user's next
+// keys (Alt+F, a screen's letter) reach it.
+TEST(UpkeepDialogs, AfterACompactionTheFocusIsBackOnTheProgramsWindow)
+{
+    // The told success as a message box stands: a window of its own, active
+    // while it is shown, and gone with the activation when answered.
+    struct BoxPrompt : ui::ScriptedPrompt {
+        ui::Answer message(const ui::Message& m) override
+        {
+            QWidget box;
+            box.setWindowTitle(m.title);
+            box.show();
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            const ui::Answer a = ui::ScriptedPrompt::message(m);
+            box.hide();
+            return a;
+        }
+    };
+    Program p;
+    BoxPrompt boxes;
+    p.ws->state.prompt = &boxes;
+    p.mdi.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.mdi));
+    p.run<frmCompactRepair>("mnuDBCompact", [&](frmCompactRepair& c) {
+        c.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+        QTest::mouseClick(c.cmdOK, Qt::LeftButton);
+        EXPECT_FALSE(c.isVisible());
+    });
+    p.ws->state.prompt = p.ws->prompt.get();
+    ASSERT_EQ(boxes.texts(), QStringList{"Database was successfully Compacted - Repaired"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &p.mdi; }, 2000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "no window");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), &p.mdi);
 }
 
 TEST(UpkeepDialogs, ADamagedFileIsToldAsDamagedNeverInTheEnginesWords)
@@ -1562,7 +1604,7 @@ TEST(UpkeepDialogs, AnotherProgramHoldingTheFileIsWaitedForWithCancelAndToldOnce
         }
         watch.look.stop();
         EXPECT_EQ(waitBox(), nullptr) << "the wait box stayed up";
-        EXPECT_TRUE(boxSaid.startsWith("Another program is writing to the database file. Dictalyne waits for it to "
+        EXPECT_TRUE(boxSaid.startsWith("Another program is using the database file. Dictalyne waits for it to "
                                        "finish (at most "))
             << boxSaid.toStdString();
         EXPECT_TRUE(boxSaid.endsWith(c.waits)) << boxSaid.toStdString();
@@ -1627,6 +1669,10 @@ TEST(UpkeepDialogs, EachDialogShowsItsTitleWholeAndAsksForNoMinimiseOrMaximise)
         EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        // What the window manager is handed, not only what the widget asks.
+        ASSERT_NE(d.windowHandle(), nullptr);
+        EXPECT_FALSE(d.windowHandle()->flags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(d.windowHandle()->minimumSize(), d.windowHandle()->maximumSize());
         EXPECT_EQ(d.minimumSize(), d.maximumSize());
         for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!w->isWindow()) EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();

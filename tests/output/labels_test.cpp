@@ -5,6 +5,7 @@
 #include "platform/reports/PreviewWidget.h"
 #include "platform/reports/ReportRender.h"
 #include "platform/reports/ReportRunner.h"
+#include "support/BusyFile.h"
 #include "support/TestEnv.h"
 #include "OutputTestSupport.h"
 #include "support/Pictures.h"
@@ -300,6 +301,48 @@ TEST_F(LabelDialogs, LastBoxOfJ8159LandsAtItsSheetPositionInThePdf)
     d.cmdOK_Click();
     EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 500);
+}
+
+// The one label's Print while another program holds the file: the busy
+// file's words, nothing printed, and the dialog stays with the sheet and the
+// box the user chose, to print once the file is free.
+TEST_F(LabelDialogs, OneLabelsPrintOnABusyFileSaysSoAndKeepsTheChoice)
+{
+    auto& db = *ws->state.gDatabase;
+    const qint64 client = output_tests::addClient(db, "Acme Legal");
+    output_tests::copyLayout(env.folder(), "AveryJ8159.rpt");
+    reports::ReportRunner engine(ws->state.gDatabase);
+    const QString pdf = env.folder() + "/label.pdf";
+    engine.setPrinterFactory([pdf] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    RunnerAdapter adapter(engine);
+    frmMailLblClient d(ws->state, adapter, "{Clients.Index} = " + QString::number(client), "");
+    d.show();
+    choose(d, "Avery J8159");
+    d.Box_Click(8, 23);
+    ws->prompt->clear();
+    {
+        testing_support::BusyWaiterDoubleInPlace waiter;
+        testing_support::HeldFile other(env.dbPath(), testing_support::HeldFile::Hold::Whole);
+        ASSERT_TRUE(other.holding());
+        d.cmdOK_Click();
+        EXPECT_GE(waiter->asked, 1) << "the Print never waited through the program's waiter";
+    }
+    EXPECT_EQ(ws->prompt->texts(), QStringList{data::fileBusyText()});
+    EXPECT_TRUE(d.isVisible()) << "the dialog closed with the user's choice";
+    EXPECT_EQ(d.cboLabelType->currentText(), "Avery J8159");
+    EXPECT_EQ(d.labelPosition(), 23);
+    EXPECT_FALSE(QFileInfo(pdf).size() > 0);
+
+    ws->prompt->clear();
+    d.cmdOK_Click();
+    EXPECT_TRUE(ws->prompt->shown.empty()) << ws->prompt->lastText().toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 500);
+    EXPECT_FALSE(d.isVisible());
 }
 
 // No label dialog has a cancel button: Esc closes none of them and runs

@@ -7,6 +7,7 @@
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
 #include "clients/frmMainScreen.h"
+#include "invoices/frmInvoice.h"
 #include "data/AmountLimit.h"
 #include "PaymentFixture.h"
 #include "payments/GridPayment.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTableWidget>
 #include <QPushButton>
@@ -208,27 +210,25 @@ TEST_F(PaymentsList, ADeleteTellsTheNoteItLeftOnTheInvoice)
     EXPECT_TRUE(ws->prompt->lastText().endsWith("\n\nInvoice 40: " + secondNote)) << ws->prompt->lastText().toStdString();
 }
 
-// A delete the file cannot carry out whole is refused whole and says why: an
-// invoice another workstation holds, or a client balance the payments given
-// back would carry past the largest amount.
-TEST_F(PaymentsList, AHeldInvoiceOrABalancePastTheLargestAmountRefusesTheWholeDelete)
+// A delete the file cannot carry out whole is refused whole and says why (a
+// client balance the payments given back would carry past the largest
+// amount). The ticks it left stay in view to try again, and go as any ticks
+// of the list go: at Refresh Grid, or when the list closes.
+TEST_F(PaymentsList, ARefusedDeleteChangesNothingAndItsTicksGoAtRefreshOrClose)
 {
     const struct {
         const char* what;
-        const char* change;
-        QVariant value;
-        QString told;
-    } cases[] = {
-        {"invoice held", "UPDATE Invoices SET [Select] = ? WHERE [Invoice Number] = '40'", "BETA",
-         "Record is currently locked by Computer: BETA."},
-        {"balance past the largest", "UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'",
-         data::Currency::fromRaw(data::Currency::largest().raw() - 100000).toVariant(), data::amountTooLargeText()},
+        std::function<void(GridPayment&)> clear;
+    } ways[] = {
+        {"Refresh Grid", [](GridPayment& l) { QTest::mouseClick(l.cmdRefGrid, Qt::LeftButton); }},
+        {"the list closed", [this](GridPayment&) { mdi->screens().close(app::screens::GridPayment); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
         const qint64 p1 = pay(acme, inv40, "25", QDate(2024, 5, 2));
         const qint64 p2 = pay(birch, 0, "4", QDate(2024, 4, 1));
-        db.execute(c.change, {c.value});
+        db.execute("UPDATE Clients SET Balance = ? WHERE [Client Name] = 'Acme'",
+                   {data::Currency::fromRaw(data::Currency::largest().raw() - 100000).toVariant()});
         const QString booked = moneyState();
         const int rows = count("Payments");
         GridPayment& l = openFromMenu();
@@ -237,13 +237,62 @@ TEST_F(PaymentsList, AHeldInvoiceOrABalancePastTheLargestAmountRefusesTheWholeDe
         ws->prompt->clear();
         ws->prompt->answers = {ui::Answer::Yes};
         l.cmdDelete_Click();
-        EXPECT_EQ(ws->prompt->lastText(), c.told);
+        EXPECT_EQ(ws->prompt->lastText(), data::amountTooLargeText());
         EXPECT_EQ(count("Payments"), rows);
         EXPECT_EQ(moneyState(), booked);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Select] = 'x1111'").toInt(), 2);
+        way.clear(l);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Select] IS NOT NULL").toInt(), 0);
         mdi->screens().close(app::screens::GridPayment);
-        db.execute("UPDATE Invoices SET [Select] = NULL");
-        db.execute("UPDATE Payments SET [Select] = NULL");
+        db.execute("UPDATE Clients SET Balance = 0");
     }
+}
+
+// The delete takes the payments back even while another workstation has
+// their invoice or client open for editing: those screens' saves work their
+// balances out from what is stored, so nothing of the payment comes back,
+// and what their users typed is saved.
+TEST_F(PaymentsList, ADeleteTakesThePaymentBackFromAnInvoiceAndClientEditedElsewhere)
+{
+    const qint64 inv39 = db.scalar("SELECT [Index] FROM Invoices WHERE [Invoice Number] = '39'").toLongLong();
+    insertItem(db, inv39, "1", "100", "0");   // the item its SubTotal of $100.00 comes from, as a save works it out
+    const QString before = moneyState();
+    const qint64 paid = pay(acme, inv39, "25", QDate(2024, 5, 2));
+    ASSERT_NE(moneyState(), before);
+
+    auto beta = env.workstation("BETA", "2222");
+    clients::frmMainScreen client(beta->state);
+    client.show();
+    invoices::frmInvoice invoice(beta->state);
+    invoice.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(client.cboClientName->currentText(), "Acme");
+    ASSERT_EQ(invoice.txtInvoice->text(), "39");
+    const auto retype = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    retype(client.txtPhone, "555 0123");
+    retype(invoice.txtCity, "Leeds");
+    ASSERT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Acme'").toString(), "BETA");
+    ASSERT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {inv39}).toString(), "BETA");
+
+    GridPayment& l = openFromMenu();
+    tick(l, paid);
+    ws->prompt->answers = {ui::Answer::Yes};
+    QTest::mouseClick(l.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Payments WHERE [Index] = ?", {paid}).toInt(), 0);
+    EXPECT_EQ(moneyState(), before);
+
+    // Their saves: a change elsewhere is named once; the next Save writes the typing.
+    for (int press = 0; press < 2 && client.mode != app::Mode::Browse; ++press) client.cmdSave->click();
+    for (int press = 0; press < 2 && invoice.mode != app::Mode::Browse; ++press) invoice.cmdSave->click();
+    EXPECT_EQ(client.mode, app::Mode::Browse) << beta->prompt->lastText().toStdString();
+    EXPECT_EQ(invoice.mode, app::Mode::Browse) << beta->prompt->lastText().toStdString();
+    EXPECT_EQ(db.scalar("SELECT Phone FROM Clients WHERE [Client Name] = 'Acme'").toString(), "555 0123");
+    EXPECT_EQ(db.scalar("SELECT City FROM Invoices WHERE [Index] = ?", {inv39}).toString(), "Leeds");
+    EXPECT_EQ(moneyState(), before);
 }
 
 // The archived payment keeps its client by name; its Client Index is 0.

@@ -168,8 +168,10 @@ struct Office {
 };
 
 // What the file holds after the delete (United States), as the row-by-row delete left it. Each
-// invoice's own payment row stands at its invoice's Current Balance (the archived C1's at the
-// 0 its payment left it at before it was archived); the rows the pop-up booked after a deleted
+// invoice's own payment row stands at its invoice's Current Balance and what the payments booked
+// onto its chain that print after it took off (42's 12.3456, booked on 5/8/2024: 42's row and
+// 00009's hold it; the archived C1's at the 20.00 it was posted at, its payment printed after
+// it: an Apply leaves the rows printed before it as they were); the rows the pop-up booked after a deleted
 // row that had lowered their client's Balance rise by it (Acme's i by 25 + 25 + 50 - 2, Birch's j
 // by f's 3.3333), the rest keep theirs.
 const char* const kAfter = R"(1|-|39|Acme|0|1000000|-60000|1060000|-
@@ -192,11 +194,11 @@ C1|Cole|0|200000|0|Payment Received 5/6/2024 for $20.00
 3|-|2|40|Acme|-|2150000|2024-03-01|0
 4|-|3|B1|Birch|-|100000|2024-03-01|0
 5|-|4|41|Acme|-|3140000|2024-03-01|0
-6|-|5|C1|Cole|-|0|2024-03-01|0
-7|-|6|42|Acme|-|3936544|2024-03-01|0
+6|-|5|C1|Cole|-|200000|2024-03-01|0
+7|-|6|42|Acme|-|4060000|2024-03-01|0
 8|-|7|C2|Cole|-|320000|2024-03-01|0
 9|-|8|B2|Birch|-|250001|2024-03-01|0
-14|-|9|00009|Acme|0|4236544|2024-03-15|0
+14|-|9|00009|Acme|1|4360000|2024-03-15|0
 19|-|6|42|Acme|1|4076544|2024-05-08|123456
 20|x2222|-|-|Birch|2|240000|2024-05-09|10000
 --
@@ -222,9 +224,19 @@ TEST(PaymentListDelete, EveryKindOfRowAtOnceLeavesWhatOneAtATimeLeaves)
     });
 }
 
-TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstHolder)
+// The delete tests no lock on the invoices and clients it takes the payments
+// back from: held or ticked elsewhere, they change as they would unheld
+// (their holders' saves work the balances out from what is stored).
+TEST(PaymentListDelete, AHeldInvoiceOrClientChangesAsAnUnheldOneDoes)
 {
     Office o;
+    // The holders' marks aside, the file reads the same.
+    const auto unmarked = [](QString state) {
+        for (const char* holder : {"BETA", "GAMMA", "ALPHA", "x2222"})
+            state.replace(QString("|%1|").arg(holder), "|-|");
+        return state;
+    };
+    const QString unheld = unmarked(o.afterDelete(o.ticked(), false));
     struct Hold {
         const char* table;
         const char* row;
@@ -233,19 +245,17 @@ TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstH
     struct Case {
         const char* name;
         std::vector<Hold> holds;
-        Outcome outcome;
-        const char* holder;
     };
     const Case cases[] = {
-        {"client edited on another computer", {{"Clients", "Cole", "BETA"}}, Outcome::ClientHeld, "BETA"},
-        {"invoice ticked on another workstation", {{"Invoices", "41", "x2222"}}, Outcome::InvoiceHeld, "x2222"},
-        {"invoice edited on this computer", {{"Invoices", "B2", "ALPHA"}}, Outcome::InvoiceHeld, "ALPHA"},
-        {"the first ticked row's holder is named",
-         {{"Invoices", "41", "BETA"}, {"Clients", "Birch", "GAMMA"}}, Outcome::ClientHeld, "GAMMA"},
-        {"the first ticked row's holder is named, the other way",
-         {{"Invoices", "40", "BETA"}, {"Clients", "Cole", "GAMMA"}}, Outcome::InvoiceHeld, "BETA"},
-        {"on one row the invoice is named before the client",
-         {{"Invoices", "B1", "BETA"}, {"Clients", "Birch", "GAMMA"}}, Outcome::InvoiceHeld, "BETA"},
+        {"client edited on another computer", {{"Clients", "Cole", "BETA"}}},
+        {"invoice ticked on another workstation", {{"Invoices", "41", "x2222"}}},
+        {"invoice edited on this computer", {{"Invoices", "B2", "ALPHA"}}},
+        {"an invoice and a client held", {{"Invoices", "41", "BETA"}, {"Clients", "Birch", "GAMMA"}}},
+        {"every client and invoice held",
+         {{"Invoices", "39", "BETA"}, {"Invoices", "40", "BETA"}, {"Invoices", "41", "BETA"},
+          {"Invoices", "42", "BETA"}, {"Invoices", "B1", "BETA"}, {"Invoices", "B2", "BETA"},
+          {"Invoices", "C2", "BETA"}, {"Clients", "Acme", "BETA"}, {"Clients", "Birch", "BETA"},
+          {"Clients", "Cole", "BETA"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,21 +265,10 @@ TEST(PaymentListDelete, AHeldInvoiceOrClientRefusesTheWholeDeleteNamingTheFirstH
             else
                 o.db.execute("UPDATE Invoices SET [Select] = ? WHERE [Invoice Number] = ?", {h.holder, h.row});
         }
-        o.tick(o.ticked());
-        const QString before = dump(o.db);
-        const PaymentResult r = o.engine.removeMarked();
-        EXPECT_EQ(r.outcome, c.outcome);
-        EXPECT_EQ(r.holder, c.holder);
-        EXPECT_EQ(r.rows, 0);
-        EXPECT_EQ(dump(o.db), before);
+        EXPECT_EQ(unmarked(o.afterDelete(o.ticked(), false)).toStdString(), unheld.toStdString());
         o.db.execute("UPDATE Clients SET [Select] = NULL");
         o.db.execute("UPDATE Invoices SET [Select] = NULL");
-        o.db.execute("UPDATE Payments SET [Select] = NULL WHERE [Select] = 'x1111'");
     }
-    // Edits on this computer of a client and of an invoice whose payment is history hold nothing.
-    o.db.execute("UPDATE Clients SET [Select] = 'ALPHA' WHERE [Client Name] = 'Acme'");
-    o.tick(o.ticked());
-    EXPECT_TRUE(o.engine.removeMarked().ok());
 }
 
 TEST(PaymentListDelete, OnlyEachBalanceAfterTheDeleteHasToFitTheMoneyType)

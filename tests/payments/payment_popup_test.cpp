@@ -109,6 +109,14 @@ struct PaymentPopup : testing::Test {
         return -1;
     }
     static void tick(frmPopupPayment& p, const QString& number) { p.MSFlexGrid1_Click(rowOf(p, number), 0); }
+    // The pop-up comes to the front again (the user switched to another window and back).
+    void activateAgain()
+    {
+        auto* popup = mdi->findChild<frmPopupPayment*>();
+        ASSERT_NE(popup, nullptr);
+        QEvent activated(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(popup, &activated);
+    }
     // Apply, answered by nothing: the payment goes onto `invoice` and the pop-up closes.
     void applyOnto(frmPopupPayment& p, qint64 invoice)
     {
@@ -258,7 +266,7 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
          "An Invoice has not been selected from the Grid. Do you wish to continue?"},
         {"invoice held on another workstation", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'x2222' WHERE [Index] = ?", {inv40}); },
-         {}, "Record is currently locked by Computer: x2222."},
+         {}, "Record is currently ticked in a list on another workstation."},
         {"invoice being edited on another computer", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("UPDATE Invoices SET [Select] = 'BETA' WHERE [Index] = ?", {inv40}); },
          {}, "Record is currently locked by Computer: BETA."},
@@ -301,6 +309,54 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         EXPECT_TRUE(ws->prompt->texts().contains(c.message)) << ws->prompt->texts().join(" / ").toStdString();
         if (c.message.startsWith("The invoice you chose"))
             EXPECT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join(" / ").toStdString();
+        EXPECT_EQ(dump(db), before);
+    }
+}
+
+// The ticked invoice archived or deleted on another workstation, then the
+// pop-up's refill as it comes to the front again (any switch to another window
+// and back): the tick is kept as the invoice it names, so Apply names it and
+// books nothing, and never asks whether to book the payment to no invoice.
+TEST_F(PaymentPopup, AnInvoiceTickedAndGoneBeforeARefillIsNamedByApplyAndNothingIsBooked)
+{
+    struct Case {
+        const char* name;
+        const char* ticked;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"archived", "41",
+         [&] {
+             beta->state.gDatabase->execute("INSERT INTO InvoicesArchive SELECT * FROM Invoices WHERE [Index] = ?", {inv41});
+             beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv41});
+         }},
+        {"deleted", "40", [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ws->prompt->clear();
+        QString before;
+        bool stayedOpen = false;
+        const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+            type(p.txtDate, "5/2/2024");
+            type(p.txtAmount, "5");
+            tick(p, c.ticked);
+            c.meanwhile();
+            activateAgain();
+            EXPECT_EQ(rowOf(p, c.ticked), -1);
+            before = dump(db);
+            // Were Apply to ask, Yes would book it to no invoice.
+            ws->prompt->answers = {ui::Answer::Yes};
+            QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+            stayedOpen = p.isVisible();
+            EXPECT_EQ(p.tickedInvoice(), 0);
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(ws->prompt->texts(),
+                  QStringList{QString("The invoice you chose, number ") + c.ticked +
+                              ", has been deleted or archived on another workstation. Nothing has been applied: choose "
+                              "another invoice, or none, and Apply again."});
         EXPECT_EQ(dump(db), before);
     }
 }

@@ -710,15 +710,14 @@ TEST_F(Payments, HeldRowsRefuseTheWholeChange)
         const char* name;
         const char* sql;
         Outcome apply;
-        Outcome remove;
     };
     const Case cases[] = {
         {"invoice edited on another computer", "UPDATE Invoices SET [Select] = 'BETA' WHERE [Invoice Number] = '41'",
-         Outcome::InvoiceHeld, Outcome::InvoiceHeld},
+         Outcome::InvoiceHeld},
         {"invoice edited on this computer", "UPDATE Invoices SET [Select] = 'ALPHA' WHERE [Invoice Number] = '41'",
-         Outcome::InvoiceHeld, Outcome::InvoiceHeld},
+         Outcome::InvoiceHeld},
         {"invoice marked on another workstation", "UPDATE Invoices SET [Select] = 'x2222' WHERE [Invoice Number] = '41'",
-         Outcome::InvoiceHeld, Outcome::InvoiceHeld},
+         Outcome::InvoiceHeld},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -727,7 +726,6 @@ TEST_F(Payments, HeldRowsRefuseTheWholeChange)
         const PaymentResult a = engine.apply(payment(inv41, "5"));
         EXPECT_EQ(a.outcome, c.apply);
         if (c.apply == Outcome::ClientHeld) EXPECT_EQ(a.holder, "BETA");
-        EXPECT_EQ(engine.removeMarked().outcome, c.remove);
         EXPECT_EQ(dump(db), before);
         db.execute("UPDATE Clients SET [Select] = NULL");
         db.execute("UPDATE Invoices SET [Select] = NULL");
@@ -742,9 +740,9 @@ TEST_F(Payments, HeldRowsRefuseTheWholeChange)
     (void)before;
 }
 
-// A client being edited on another computer is still paid: the edit's save
-// never writes its balance back. Deleting its payments waits for the edit.
-TEST_F(Payments, AClientEditedElsewhereIsPaidButItsPaymentsAreNotDeleted)
+// A client being edited on another computer is still paid, and its payments
+// deleted: the edit's save never writes its balance back.
+TEST_F(Payments, AClientEditedElsewhereIsPaidAndItsPaymentsDeleted)
 {
     const qint64 first = engine.apply(payment(inv40, "5")).paymentIndex;
     markPayment(first);
@@ -753,11 +751,11 @@ TEST_F(Payments, AClientEditedElsewhereIsPaidButItsPaymentsAreNotDeleted)
     EXPECT_EQ(a.outcome, Outcome::Done);
     EXPECT_EQ(clientBalance(db, "Acme"), cur("390"));
     EXPECT_EQ(invoiceMoney(db, inv41, "Payment"), cur("5"));
-    const QString before = dump(db);
     const PaymentResult r = engine.removeMarked();
-    EXPECT_EQ(r.outcome, Outcome::ClientHeld);
-    EXPECT_EQ(r.holder, "BETA");
-    EXPECT_EQ(dump(db), before);
+    EXPECT_EQ(r.outcome, Outcome::Done);
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("395"));
+    EXPECT_EQ(invoiceMoney(db, inv40, "Payment"), cur("0"));
 }
 
 TEST_F(Payments, TwoWorkstationsPayingAtOnceLoseNeither)

@@ -194,11 +194,14 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
     }
     EXPECT_FALSE(wb.cells.contains("I1"));   // ToNumber is never exported
 
-    // Text cells; codes stay text with their leading zeros.
-    for (const char* ref : {"A2", "B2", "C2", "B3"}) EXPECT_EQ(cell(ref).type, "s") << ref;
+    // Text cells; a code that reads as a number goes in as that number, as a
+    // spreadsheet takes it typed (only an invoice number stays text), one
+    // with a space stays text.
+    for (const char* ref : {"A2", "C2"}) EXPECT_EQ(cell(ref).type, "s") << ref;
     EXPECT_EQ(cell("A2").value, "Acme Ltd");
-    EXPECT_EQ(cell("B2").value, "01234");
     EXPECT_EQ(cell("C2").value, "0161 555 0100");
+    for (const char* ref : {"B2", "B3"}) EXPECT_EQ(cell(ref).type, "n") << ref;
+    EXPECT_EQ(cell("B2").value, "1234");
     EXPECT_EQ(cell("B3").value, "90210");
     // Money: a number in the currency format.
     EXPECT_EQ(cell("D2").type, "n");
@@ -305,6 +308,37 @@ TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
     EXPECT_EQ(wb.cells.value("E2").value, "line one,line two");
     // A computed column is a number (in ten-thousandths, as the query gives it).
     EXPECT_EQ(wb.cells.value("F2").type, "n");
+}
+
+// A text that passes the numeric test of the desktop's region goes in as the
+// number it reads as (an Item ID "3", a quantity typed "1,5" in Germany), the
+// file holding it in its own form with a decimal point whatever the region;
+// only "Invoice Number" keeps such a value as text, and a text that reads as
+// no number there stays text.
+TEST_F(Export, ATextThatReadsAsANumberGoesInAsThatNumberInEveryRegion)
+{
+    const QList<xl::SheetColumn> columns = {{"Item ID", xl::CellKind::Text},     {"Invoice Number", xl::CellKind::Text},
+                                            {"Postal Code", xl::CellKind::Text}, {"Phone", xl::CellKind::Text},
+                                            {"Remarks", xl::CellKind::Text},     {"Remarks", xl::CellKind::Text},
+                                            {"Remarks", xl::CellKind::Text},     {"Remarks", xl::CellKind::Text}};
+    testing_support::inEveryRegion([&](const testing_support::Region& region) {
+        const QString decimal = testing_support::typedAmount("1.5", region.locale);
+        const QString negative = testing_support::typedAmount("-12.25", region.locale);
+        const data::Row row = {QString("3"), QString("00123"), QString("01234"), QString("0161 555 0100"), decimal,
+                               negative,     QString("12%"),   QString("A1")};
+        const QString path = out.filePath(QString("numbers-%1.xlsx").arg(region.locale.name()));
+        const xl::ExportResult r = xl::writeWorkbook(path, "Items", columns, std::vector<data::Row>{row});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Workbook wb = readBack(path);
+        const struct { const char* ref; const char* type; QString value; } cells[] = {
+            {"A2", "n", "3"},      {"B2", "s", "00123"},  {"C2", "n", "1234"}, {"D2", "s", "0161 555 0100"},
+            {"E2", "n", "1.5"},    {"F2", "n", "-12.25"}, {"G2", "s", "12%"},  {"H2", "s", "A1"},
+        };
+        for (const auto& c : cells) {
+            EXPECT_EQ(wb.cells.value(c.ref).type, c.type) << c.ref;
+            EXPECT_EQ(wb.cells.value(c.ref).value, c.value) << c.ref;
+        }
+    });
 }
 
 TEST_F(Export, SheetNameIsCutToThirtyCharacters)

@@ -43,12 +43,13 @@ namespace {
 
 // The texts of a sheet's cells as a spreadsheet program reads them: without
 // xml:space="preserve" the blanks at either end are dropped, and every "_x"
-// with four hex digits and "_" is the character it names.
+// with one to four hex digits and "_" is the character it names.
 QStringList textsAsASpreadsheetProgramReads(const QString& path)
 {
     QStringList texts;
     QXmlStreamReader x(testing_support::zipPart(path, "xl/worksheets/sheet1.xml"));
-    static const QRegularExpression escape("_x([0-9A-Fa-f]{4})_");
+    // A spreadsheet program reads "_x", one to four hex digits and "_" as the character they name.
+    static const QRegularExpression escape("_x([0-9A-Fa-f]{1,4})_");
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement() || x.name() != u"t") continue;
@@ -76,6 +77,7 @@ TEST(WorkbookText, EachTextComesBackAsASpreadsheetProgramReadsIt)
 {
     const QStringList cases = {" Suite 9",  "Suite 9 ",  "  both  ", "Suite 9",   "line_x000D_break",
                                "_x0041_",   "_x005F_",   "a_x12_b",  "_xABCD",    "A & B <c>",
+                               "a_x00_b",   "_x1_",      "_x0D_",    "_x9_",      "_x12345_", "_x_", "_xG_",
                                QString::fromUtf8("Dörfler KG, 5 € \xF0\x9F\x98\x80 \"quoted\"")};
     QTemporaryDir dir;
     const QString path = dir.filePath("texts.xlsx");

@@ -6,8 +6,10 @@
 #include "clients/ClientLogic.h"
 #include "clients/frmMainScreen.h"
 #include "data/RecordLock.h"
+#include "expenditures/frmExpenditures.h"
 #include "invoices/frmInvoice.h"
 #include "OneRowScreens.h"
+#include "support/MeanwhilePrompt.h"
 #include "support/TestEnv.h"
 
 #include <QLineEdit>
@@ -141,8 +143,8 @@ TEST(ChangeWords, TheClientsColumnsAreNamedByTheirCaptions)
     mine.findChild<QPushButton*>("cmdSave")->click();
     EXPECT_EQ(mine.mode, app::Mode::Edit);
     EXPECT_EQ(file.a->prompt->texts().join("\n|\n").toStdString(),
-              "The lock this edit held on the record was cleared by Unlock All Records, and the record was changed "
-              "since you began: Gross Line Method's Cost per Line is now \"$0.20\"; Bold Changes changed from not "
+              "The lock this edit held on the record was cleared meanwhile (by Unlock All Records, or by another "
+              "workstation's save of the record), and the record was changed since you began: Gross Line Method's Cost per Line is now \"$0.20\"; Bold Changes changed from not "
               "ticked to ticked.\n\nNothing has been saved yet. What you typed is still on the screen, the other "
               "changes beside it: check them and save again to keep yours, or Cancel to drop yours.");
     mine.findChild<QPushButton*>("cmdSave")->click();
@@ -235,4 +237,96 @@ TEST(ChangeWords, AnItemIsNamedByItsItemIdNotItsPlace)
         EXPECT_NE(told.find("Unit Price of item 4 \"Report\" changed from $4.938 to $7.00"), std::string::npos) << told;
         EXPECT_EQ(told.find("item 3"), std::string::npos) << told;
     }
+}
+
+namespace {
+
+// Yes to every question but the one naming a change made since the row was shown.
+struct KeepOnChange : ui::ScriptedPrompt {
+    ui::Answer message(const ui::Message& m) override
+    {
+        if (m.buttons == ui::Buttons::YesNo)
+            answers.push_front(m.text.contains("since it was shown") ? ui::Answer::No : ui::Answer::Yes);
+        return ui::ScriptedPrompt::message(m);
+    }
+};
+
+} // namespace
+
+// A change another workstation saved is named as the user reads the screen,
+// here in the Delete's question: an expenditure's Cost by its box's caption
+// "Total Cost"; the invoice's two Cities by the frames they stand in; a
+// routine's Exclusions as its box shows them, in the desktop's date form; an
+// empty value as "nothing", as an empty amount is "no amount".
+TEST(ChangeWords, AChangeIsNamedAsTheScreenShowsIt)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        const char* name;
+        Open open;
+        const char* table;
+        const char* row;
+        const char* set;          // the other workstation's change
+        QVariantList values;
+        std::vector<std::string> said;
+        std::vector<std::string> never;
+    };
+    const auto expenditure = opener<expenditures::frmExpenditures>(expenditures::ExpenditureScreenConfig::current());
+    const Case cases[] = {
+        {"Expenditures Entry's Total Cost", expenditure, "Expenditures", kExpenditureRow.constData(), "Cost = ?",
+         {qint64(120000)}, {"since it was shown: Total Cost changed from $10.00 to $12.00"}, {": Cost changed"}},
+        {"the invoice's My Information and Client Information Cities",
+         opener<invoices::frmInvoice>(invoices::InvoiceTables::current()), "Invoices", kInvoiceRow.constData(),
+         "[My City] = ?, City = ?", {"Hull", "York"},
+         {"My Information City changed from nothing to \"Hull\"",
+          "Client Information City changed from \"Derby\" to \"York\""},
+         {"My City", "; City", ": City"}},
+        {"a routine's Exclusions", opener<calendar::frmRoutines>(), "Routines", kRoutine, "Exclusions = ?",
+         {"2027-01-05; 2027-02-01;"}, {"Exclusions changed from nothing to \"1/5/2027; 2/1/2027;\""}, {"2027-"}},
+        {"an expenditure's Remarks emptied", expenditure, "Expenditures", kExpenditureRow.constData(), "Remarks = ?",
+         {""}, {"Remarks changed from \"first\" to nothing"}, {"\"\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoOnOneFile file;
+        const qint64 row = seedOneRow(file.db, c.table, c.row);
+        KeepOnChange asked;
+        file.a->state.prompt = &asked;
+        auto screen = openShown(c.open, file.a->state);
+        ASSERT_EQ(screen->shownIndex(), row);
+        file.other.execute(QString("UPDATE %1 SET %2 WHERE [Index] = ?").arg(data::quoteName(c.table), c.set),
+                           c.values + QVariantList{row});
+        screen->findChild<QPushButton*>("cmdDelete")->click();
+        const std::string told = asked.texts().join("\n").toStdString();
+        file.a->state.prompt = file.a->prompt.get();
+        EXPECT_EQ(file.db.scalar(QString("SELECT count(*) FROM %1").arg(data::quoteName(c.table))).toInt(), 1) << told;
+        for (const std::string& s : c.said) EXPECT_NE(told.find(s), std::string::npos) << s << " in: " << told;
+        for (const std::string& s : c.never) EXPECT_EQ(told.find(s), std::string::npos) << s << " in: " << told;
+    }
+}
+
+// The client tab's Last Payment boxes ("Date:" and "Amount:" in the frame
+// "Last Payment") are named by frame and caption when another workstation's
+// payment changes them beside a change that stops the save.
+TEST(ChangeWords, TheLastPaymentsBoxesAreNamedByTheirFrame)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TwoOnOneFile file;
+    const qint64 row = seedOneRow(file.db, "Clients", kClient);
+    auto screen = openShown(opener<clients::frmMainScreen>(), file.a->state);
+    ASSERT_EQ(screen->shownIndex(), row);
+    retype(as<clients::frmMainScreen>(*screen).txtCity, "Leeds");
+    ASSERT_EQ(screen->mode, app::Mode::Edit);
+    data::RecordLocks::unlockAll(file.other);
+    file.other.execute("UPDATE Clients SET Fax = '555 0777', [Last Payment Date] = '2024-06-03', "
+                       "[Last Payment Amount] = 50000 WHERE [Index] = ?",
+                       {row});
+    file.a->prompt->clear();
+    screen->findChild<QPushButton*>("cmdSave")->click();
+    const std::string told = file.a->prompt->texts().join("\n").toStdString();
+    EXPECT_NE(told.find("Last Payment Date is now \"6/3/2024\""), std::string::npos) << told;
+    EXPECT_NE(told.find("Last Payment Amount is now \"$5.00\""), std::string::npos) << told;
+    EXPECT_EQ(told.find(" Date is now"), told.find("Last Payment Date is now") + std::string("Last Payment").size()) << told;
+    EXPECT_EQ(told.find("; Amount"), std::string::npos) << told;
+    EXPECT_EQ(told.find(": Amount"), std::string::npos) << told;
 }

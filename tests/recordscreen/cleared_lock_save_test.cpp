@@ -92,7 +92,8 @@ TEST(ClearedLock, ASaveKeepsWhatWasTypedOnEveryRecordScreen)
                 EXPECT_EQ(screen->mode, app::Mode::Edit);
                 EXPECT_EQ(boxText(c.myBox(*screen)), typed);
                 EXPECT_EQ(boxText(c.theirBox(*screen)), c.theirShown);
-                EXPECT_NE(told.find("cleared by Unlock All Records, and the record was changed since you began"),
+                EXPECT_NE(told.find("cleared meanwhile (by Unlock All Records, or by another workstation's save of the record), and the "
+                            "record was changed since you began"),
                           std::string::npos)
                     << told;
                 EXPECT_NE(told.find("\"" + c.theirShown + "\""), std::string::npos) << told;

@@ -135,9 +135,9 @@ TEST(RecordScreen, OwnMarkGivesWayToTheLockAndAForeignMarkHolds)
     const qint64 ann = addClient(**a, "Ann");
     ASSERT_TRUE(b->state.locks().mark("Clients", ann));
     ClientCard cardA(**a);
-    EXPECT_EQ(cardA.lblStatus()->text(), "Locked By:\r\nx2222");
+    EXPECT_EQ(cardA.lblStatus()->text(), "Ticked in a List\r\nElsewhere");
     QTest::keyClicks(cardA.txtCity, "Q");
-    EXPECT_EQ(a->prompt->lastText(), "Record is currently locked by Computer: x2222.");
+    EXPECT_EQ(a->prompt->lastText(), "Record is currently ticked in a list on another workstation.");
 
     ClientCard cardB(**b);
     QTest::keyClicks(cardB.txtCity, "Hull");

@@ -112,7 +112,7 @@ std::vector<Path> paths()
             p.addsRows = !archived;
             p.hiddenColumn = "Item ID";
             p.hiddenValue = "X-9";
-            p.hiddenNamed = "Item ID changed from \"\" to \"X-9\"";
+            p.hiddenNamed = "Item ID changed from nothing to \"X-9\"";
             // Known by what it was for, when, and what it cost: it has no number the user sees.
             p.archivedAs = [](data::Database&, const Path&, qint64) { return std::string("\"Paper\" (5/1/2024, $10.00)"); };
             p.editNoLock = [](app::RecordScreen& s) { typeAtEnd(as<frmExpenditures>(s).txtDescription, " Ltd"); };
@@ -321,8 +321,12 @@ TEST(SaveCheck, NothingSavedElsewhereIsWrittenOverUnseen)
                         EXPECT_EQ(a->prompt->texts().join("\n").toStdString(), told);
                         EXPECT_EQ(screen->mode, editing);
                         EXPECT_EQ(boxText((noLock ? p.myBoxNoLock : p.myBox)(*screen)), typed);
+                        a->prompt->clear();
                         screen->findChild<QPushButton*>("cmdCancel")->click();
+                        // Told at the Save where the row went: the Cancel adds no vaguer word.
+                        EXPECT_EQ(a->prompt->texts().join("\n").toStdString(), "");
                         EXPECT_EQ(screen->mode, app::Mode::Browse);
+                        EXPECT_FALSE(screen->lblStatus()->isVisible() && screen->lblStatus()->text() == "Edit Record");
                         EXPECT_EQ(copies(), 0);
                         EXPECT_EQ(balances(), moneyBefore);
                         if (archived)
@@ -796,6 +800,17 @@ TEST(SaveCheck, TheItemsGridsMinusRemovesNoItemChangedSinceItWasShown)
         EXPECT_EQ(items(), "A:10000,B:20000") << "an item changed since it was shown was removed unseen";
         ASSERT_EQ(screen.items().rows().size(), 2u);
         EXPECT_EQ(screen.items().lines()[1].unitPrice, data::Currency::fromUnits(2));   // shown as stored now
+        // Nothing was typed: not the Save's words, and the edit the press began is over, its lock given back.
+        EXPECT_EQ(told.find("What you typed"), std::string::npos) << told;
+        EXPECT_NE(told.find("Nothing was removed, and nothing is being edited: the invoice is shown as it is stored "
+                            "now. Choose the rows again, then press \"-\"."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(screen.mode, app::Mode::Browse);
+        EXPECT_TRUE(db.scalar(QString("SELECT [Select] FROM %1 WHERE [Index] = ?").arg(data::quoteName(tables.invoices)),
+                              {row})
+                        .toString()
+                        .isEmpty());
         // Pressed again, having been told: removed.
         file.a->prompt->clear();
         press();
@@ -879,6 +894,11 @@ TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
                        "\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.")
                           .toStdString());
             EXPECT_NE(told[1].indexOf("Nothing has been saved yet"), -1) << told[1].toStdString();
+            // After No the box shows the stored value: the typing there is not said to be on the screen.
+            const QString afterNo = QString(c.caption) + " shows the other workstation's value, as you chose; anything "
+                                                        "else you typed is still on the screen";
+            EXPECT_EQ(told[1].contains("What you typed is still on the screen"), keep) << told[1].toStdString();
+            EXPECT_EQ(told[1].contains(afterNo), !keep) << told[1].toStdString();
             EXPECT_NE(stored(), before);
             EXPECT_EQ(stored(), c.theirs);   // nothing written yet
             EXPECT_EQ(screen->mode, app::Mode::Edit);

@@ -979,15 +979,31 @@ TEST(FieldFitting, EveryOneLineTextFitsItsBoxAndKeepsItsStart)
                 }
             }
     }
-    // The payments list's invoice column shows the number's start, shrunk or shortened with a mark.
-    const ReportDocument payments = runner.render(f.request("Payments.rpt"));
-    bool seen = false;
-    for (const PageItem& it : payments.pages[0].items)
-        if (it.text.startsWith("O'Brien Legal 555")) {
-            seen = true;
-            EXPECT_TRUE(it.text == "O'Brien Legal 555-1234 00001" || it.text.endsWith(QChar(0x2026))) << it.text.toStdString();
-        }
-    EXPECT_TRUE(seen);
+    // The payments lists' invoice column shows the number whole: what the
+    // payment is for, wrapped onto a further line where the column is narrow.
+    const QString german = QString::fromUtf8("Übersetzungen Dörfler KG 0049 30 1234567 00052");
+    f.db->execute("UPDATE PaymentsArchive SET [Invoice Number] = ?", {german});
+    for (const auto& [layout, number] : {std::pair{"Payments.rpt", QString(kLongNumber)}, std::pair{"PaymentsArchive.rpt", german}}) {
+        SCOPED_TRACE(layout);
+        const ReportDocument payments = runner.render(f.request(layout));
+        const PageItem* first = nullptr;
+        for (const PageItem& it : payments.pages[0].items)
+            if (it.kind == PageItem::Kind::Text && it.text.size() >= 12 && number.startsWith(it.text)) first = &it;
+        ASSERT_TRUE(first);
+        const Band* row = nullptr;
+        for (const Band* b : bandsOf(payments.pages[0], "Payment"))
+            if (b->rect.contains(first->rect.center())) row = b;
+        ASSERT_TRUE(row);
+        QList<const PageItem*> lines;
+        for (const PageItem& it : payments.pages[0].items)
+            if (it.kind == PageItem::Kind::Text && qAbs(it.rect.left() - first->rect.left()) < 1 &&
+                row->rect.contains(it.rect.center()))
+                lines << &it;
+        std::sort(lines.begin(), lines.end(), [](const PageItem* a, const PageItem* b) { return a->rect.top() < b->rect.top(); });
+        QStringList shown;
+        for (const PageItem* it : lines) shown << it->text;
+        EXPECT_EQ(shown.join(' ').toStdString(), number.toStdString());
+    }
 }
 
 TEST(FieldFitting, FlowExportsFindEachLinesTextsSideBySide)

@@ -24,6 +24,21 @@ inline const std::vector<Region>& moneyRegions()
     return regions;
 }
 
+// Regions whose clock writes an hour below ten with one digit ("9:00",
+// "9.00"), so that their time texts do not run in time order as text.
+inline const std::vector<Region>& oneDigitHourRegions()
+{
+    static const std::vector<Region> regions = {
+        {"Spain", QLocale(QLocale::Spanish, QLocale::Spain)},
+        {"Finland", QLocale(QLocale::Finnish, QLocale::Finland)},
+        {"Czechia", QLocale(QLocale::Czech, QLocale::Czechia)},
+        {"Slovakia", QLocale(QLocale::Slovak, QLocale::Slovakia)},
+        {"Hungary", QLocale(QLocale::Hungarian, QLocale::Hungary)},
+        {"Japan", QLocale(QLocale::Japanese, QLocale::Japan)},
+    };
+    return regions;
+}
+
 class RegionScope {
 public:
     explicit RegionScope(const QLocale& locale) { QLocale::setDefault(locale); }

@@ -117,6 +117,19 @@ bool isNumeric(const QVariant& v)
         || t == QMetaType::UInt || t == QMetaType::Float;
 }
 
+// A text that reads as a number where the user works, as the numeric test of
+// the lists reads it: an amount in the region's currency form (its sign,
+// grouping, parentheses), else a plain number in the region's form ("1,5" in
+// Germany). A spreadsheet takes such a value as the number it is, so it is
+// written as one; nullopt for any other text (a phone number with a space).
+std::optional<double> numberIn(const QString& text)
+{
+    if (text.contains('%')) return std::nullopt;   // a percent is no plain number
+    if (const auto amount = ui::readMoney(text)) return amount->toDouble();
+    if (const auto n = data::Decimal::parseTyped(text.trimmed(), data::userLocale())) return n->toDouble();
+    return std::nullopt;
+}
+
 // The cell styles, in the order the workbook's styles part lists them.
 enum class Style { Plain, Header, Money, KeptMoney, ExactMoney, AsText };
 
@@ -134,12 +147,19 @@ void note(Writer& w, int col, double chars) { w.widths[col] = std::max(w.widths[
 // A text as the workbook's XML holds it, put straight after what `out`
 // holds (a cell's text is written once, into its row, with no copy on the
 // way): UTF-8 with the markup's signs escaped. A spreadsheet program reads
-// "_x000D_" and every other "_x" with four hex digits and "_" as the
-// character it names; such a sequence typed by the user is kept as typed by
-// writing its underscore as "_x005F_".
+// "_x000D_" and every other "_x" with one to four hex digits and "_"
+// ("_x9_", "_x00_") as the character it names; such a sequence typed by the
+// user is kept as typed by writing its underscore as "_x005F_".
 void appendEscaped(QByteArray& out, const QString& text)
 {
     const auto hex = [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()) != 0; };
+    // Whether "_x", one to four hex digits and "_" begin at `i`.
+    const auto namesACharacter = [&](const QChar* d, qsizetype i, qsizetype n) {
+        if (i + 3 >= n || d[i + 1] != u'x') return false;
+        qsizetype j = i + 2;
+        while (j < n && j < i + 6 && hex(d[j])) ++j;
+        return j > i + 2 && j < n && d[j] == u'_';
+    };
     const QChar* const d = text.constData();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -151,8 +171,7 @@ void appendEscaped(QByteArray& out, const QString& text)
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '_':
-                if (i + 6 < n && d[i + 1] == u'x' && hex(d[i + 2]) && hex(d[i + 3]) && hex(d[i + 4]) && hex(d[i + 5])
-                    && d[i + 6] == u'_')
+                if (namesACharacter(d, i, n))
                     out += "_x005F_";
                 else
                     out += '_';
@@ -303,6 +322,21 @@ void writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant
     }
     bool cut = false;
     const QString s = textOf(raw, &cut);
+    // A text that is a number goes in as that number (an Item ID "3", a postal
+    // code 12345), an amount under a money header as money; only an invoice
+    // number stays text, so 00123 keeps its zeros. The file holds the number in
+    // its own form (a decimal point), whatever the desktop's form.
+    if (!cut && c.header != "Invoice Number") {
+        if (isMoneyHeader(c.header)) {
+            if (const auto amount = ui::readMoney(s); amount && fitsANumber(*amount)) {
+                note(w, col, amount->format().size());
+                return putNumber(w, row, col, amount->toDouble(), Style::Money);
+            }
+        } else if (const auto n = numberIn(s)) {
+            note(w, col, s.size());
+            return putNumber(w, row, col, *n);
+        }
+    }
     if (cut) w.cut << QString::fromLatin1(cellName(row, col));
     if (s.isEmpty()) return;
     note(w, col, std::min<qsizetype>(s.size(), 60));

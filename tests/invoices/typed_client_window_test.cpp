@@ -1,0 +1,93 @@
+// A client's name typed into the invoice screen's Name box rather than picked
+// from the list: the save files the invoice under the client that name names,
+// as a pick does, so the invoice, its items and its own payment row carry that
+// client's Index and the client's Account History lists it beside the Balance
+// it moved. A name no client has stays the user's own, in no client's account.
+#include "InvoiceWindowFixture.h"
+#include "support/AccountStatement.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace invoices;
+using namespace invoice_test;
+
+namespace {
+
+// Baker (Balance $100.00) with invoice 00001 of $100.00; Acme ($0.00) with none.
+struct Typed : InvoiceWindowFixture {
+    qint64 baker = 0, acme = 0;
+    Typed()
+    {
+        data::Database& db = this->db();
+        baker = addClient(db, "Baker", m("100"));
+        acme = addClient(db, "Acme", m("0"));
+        const qint64 first = insertInvoice(db, "00001", "Baker", m("0"), m("100"), m("0"), m("0"), m("100"));
+        db.execute("UPDATE Invoices SET [Client Index] = ? WHERE [Index] = ?", {baker, first});
+        db.execute("UPDATE Payments SET [Client Index] = ? WHERE [Invoice Index] = ?", {baker, first});
+        insertItem(db, first, "A", "100", "0");
+        open();
+    }
+    void typeName(const QString& text)
+    {
+        s->txtClient->setFocus();
+        s->txtClient->selectAll();
+        QTest::keyClicks(s->txtClient, text);
+        QTest::keyClick(s->txtClient, Qt::Key_Tab);
+        settle();
+    }
+    // The Client Index the new invoice, its items and its payment rows hold, as "invoice/items/payments".
+    std::string indexesOf(qint64 invoice)
+    {
+        const auto of = [&](const QString& table, const QString& key) {
+            QStringList out;
+            for (const auto& r : db().rows(QString("SELECT DISTINCT COALESCE([Client Index], 0) FROM %1 WHERE %2 = ?")
+                                               .arg(table, key),
+                                           {invoice}))
+                out << r[0].toString();
+            return out.join(",");
+        };
+        return (of("Invoices", "[Index]") + "/" + of("InvoiceItems", "[Invoice Index]") + "/" +
+                of("Payments", "[Invoice Index]"))
+            .toStdString();
+    }
+};
+
+} // namespace
+
+TEST(TypedClient, ANameTypedIntoTheBoxIsTheClientItNamesAsAPickIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(Typed&)> name;
+        qint64 Typed::*client;   // the client it is filed under; nullptr: none
+        const char* bakerAfter;  // Baker's Balance afterwards
+    } cases[] = {
+        {"the client's exact name typed", [](Typed& w) { w.typeName("Baker"); }, &Typed::baker, "110"},
+        {"the client's name typed in other letter case", [](Typed& w) { w.typeName("baker"); }, &Typed::baker, "110"},
+        {"a name no client has", [](Typed& w) { w.typeName("Dune"); }, nullptr, "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Typed w;
+        QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+        w.settle();
+        c.name(w);
+        w.typeCell(0, kUnitPriceColumn, "10");
+        QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+        w.settle();
+        ASSERT_EQ(w.s->mode, app::Mode::Browse) << w.ws->prompt->texts().join(" | ").toStdString();
+        const qint64 saved =
+            w.db().scalar("SELECT MAX([Index]) FROM Invoices").toLongLong();
+        const qint64 index = c.client ? w.*c.client : 0;
+        const std::string i = std::to_string(index);
+        EXPECT_EQ(w.indexesOf(saved), i + "/" + i + "/" + i);
+        EXPECT_EQ(clientBalance(w.db(), "Baker"), cur(c.bakerAfter));
+        // The statement ends on the Balance: the invoice is on it.
+        EXPECT_EQ(testing_support::statementEnd(w.ws->state.gDatabase, w.baker),
+                  std::make_pair(ui::moneyText(cur(c.bakerAfter)).toStdString(),
+                                 ui::moneyText(cur(c.bakerAfter)).toStdString()));
+    }
+}

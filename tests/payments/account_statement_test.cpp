@@ -1,0 +1,129 @@
+// The account's statement (the Account History) as it prints under a German
+// desktop: an invoice's own row says what the invoice brought the client to,
+// and a payment applied to it then takes the balance down from there, so the
+// statement reads the invoice's amount, then the payment, and ends on the
+// client's Current Balance. The figures are worked out by hand.
+#include "PaymentFixture.h"
+#include "support/AccountStatement.h"
+#include "support/Regions.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace invoice_test;
+using payment_test::newPayment;
+
+namespace {
+
+// Money as the statement prints it under the region in force.
+std::string shown(const char* amount) { return ui::moneyText(cur(amount)).toStdString(); }
+std::string row(const char* payment, const char* balance) { return shown(payment) + " -> " + shown(balance); }
+std::string current(const char* balance) { return "Current Balance: " + shown(balance); }
+
+struct Account : OneWorkstation {
+    payments::PaymentPosting payer{ws->state.gDatabase, ws->state.identity};
+    qint64 client = 0;
+    std::map<QString, qint64> invoices;
+
+    explicit Account(const char* balance) { client = addClient(db, "Müller GmbH", m(balance)); }
+    // An invoice posted, with one item of its amount, its own row on the statement.
+    void invoice(const char* number, const char* previous, const char* amount, const char* current, const char* date)
+    {
+        const qint64 i = insertInvoice(db, number, "Müller GmbH", m(previous), m(amount), m("0"), m("0"), m(current), date);
+        insertItem(db, i, "1", amount, "0");
+        db.execute("UPDATE Payments SET [Client Index] = ? WHERE [Invoice Index] = ?", {client, i});
+        invoices[number] = i;
+    }
+    qint64 pay(const char* number, const char* amount, QDate day)
+    {
+        const payments::PaymentResult r = payer.apply(newPayment(client, invoices.at(number), amount, day));
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return r.paymentIndex;
+    }
+    std::vector<std::string> statement() { return testing_support::statementRows(ws->state.gDatabase, client); }
+};
+
+} // namespace
+
+TEST(AccountStatement, APaymentAppliedToAnInvoiceTakesTheBalanceDownFromTheInvoicesOwnRow)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(shown("24.28"), "24,28\u00a0€");
+    const struct {
+        const char* what;
+        const char* balance;   // the client's Balance before the payment
+        std::function<void(Account&)> make;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"10,00 € on invoice 00003 of 24,28 €", "24.28",
+         [](Account& a) {
+             a.invoice("00003", "0", "24.28", "24.28", "2024-03-01");
+             a.pay("00003", "10", QDate(2024, 3, 20));
+         },
+         {row("0", "24.28"), row("10", "14.28"), current("14.28")}},
+        {"an over-payment of 30,00 € on invoice 00003 of 24,58 €", "24.58",
+         [](Account& a) {
+             a.invoice("00003", "0", "24.58", "24.58", "2024-03-01");
+             a.pay("00003", "30", QDate(2024, 3, 20));
+         },
+         {row("0", "24.58"), row("30", "-5.42"), current("-5.42")}},
+        // 00004 is dated before the payment and keeps what it printed; 00005,
+        // posted before the payment was booked but dated after it, prints
+        // after it and stands on the lowered balance, 30,28 € - 10,00 €: the
+        // statement still ends on the Current Balance. (The payment's row
+        // says where the client stood when it was booked, 00005 already in.)
+        {"10,00 € on 00003 of 24,28 € between later invoices of 5,00 € (05.03.) and 1,00 € (25.03.)", "30.28",
+         [](Account& a) {
+             a.invoice("00003", "0", "24.28", "24.28", "2024-03-01");
+             a.invoice("00004", "24.28", "5", "29.28", "2024-03-05");
+             a.invoice("00005", "29.28", "1", "30.28", "2024-03-25");
+             a.pay("00003", "10", QDate(2024, 3, 20));
+         },
+         {row("0", "24.28"), row("0", "29.28"), row("10", "20.28"), row("0", "20.28"), current("20.28")}},
+        // Two payments on one invoice: each takes the balance down from the one before.
+        {"10,00 € then 4,28 € on 00003 of 24,28 €", "24.28",
+         [](Account& a) {
+             a.invoice("00003", "0", "24.28", "24.28", "2024-03-01");
+             a.pay("00003", "10", QDate(2024, 3, 20));
+             a.pay("00003", "4.28", QDate(2024, 3, 22));
+         },
+         {row("0", "24.28"), row("10", "14.28"), row("4.28", "10"), current("10")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account a(c.balance);
+        c.make(a);
+        EXPECT_EQ(a.statement(), c.printed);
+    }
+}
+
+// What the last change to the statement mended stays: a later change to the
+// invoice moves both its own row and the payment booked after it, and the
+// payments list's delete of the payment leaves the invoice's row as it was.
+TEST(AccountStatement, LaterChangesKeepTheInvoiceBeforeThePayment)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    Account a("24.28");
+    a.invoice("00003", "0", "24.28", "24.28", "2024-03-01");
+    const qint64 paid = a.pay("00003", "10", QDate(2024, 3, 20));
+    ASSERT_EQ(a.statement(), (std::vector<std::string>{row("0", "24.28"), row("10", "14.28"), current("14.28")}));
+
+    // The item typed from 24,28 € to 25,28 € and saved on the invoice screen.
+    const qint64 invoice = a.invoices.at("00003");
+    lockInvoice(a.db, invoice, "ALPHA");
+    auto grid = gridOf(a.db, invoice);
+    grid.front().unitPrice = cur("25.28");
+    invoices::InvoiceHeader h = header("00003", "Müller GmbH", cur("0"), invoiceMoney(a.db, invoice, "Payment"));
+    h.previousBalanceFilled = h.previousBalance;
+    h.date = QDate(2024, 3, 1);
+    const auto saved = a.engine.save(invoice, false, h, grid);
+    ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+    EXPECT_EQ(a.statement(), (std::vector<std::string>{row("0", "25.28"), row("10", "15.28"), current("15.28")}));
+
+    // The payment deleted from the payments list: the invoice's row is what it was.
+    a.db.execute("UPDATE Payments SET [Select] = 'x1111' WHERE [Index] = ?", {paid});
+    const payments::PaymentResult removed = a.payer.removeMarked();
+    ASSERT_TRUE(removed.ok()) << removed.error.toStdString();
+    EXPECT_EQ(a.statement(), (std::vector<std::string>{row("0", "25.28"), current("25.28")}));
+}
