@@ -100,11 +100,6 @@ QString busyOrFailureText(const data::DbError& e, const QString& ownText, bool w
 // answer could not then be carried out is not asked.
 bool refuseUnwritableFile(data::Database& db, ui::Prompt& prompt);
 
-// The file cannot be written (read-only, its folder read-only, or this user
-// may not write it): nothing of the statement was done, and the failure's
-// text names the file and what stands in the way.
-inline bool fileReadOnly(const data::DbError& e) { return e.number() == data::err::PermissionDenied; }
-
 // Whether a statement run since it was made failed for the busy file. A
 // command whose book turns a failure into an outcome (a posting's Failed, a
 // row's reason) no longer holds the error: made before the book runs, this

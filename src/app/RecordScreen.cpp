@@ -751,7 +751,7 @@ bool RecordScreen::SaveRecord()
                 return false;
             }
             // A file that cannot be written is said in its own words on every screen alike.
-            if (fileReadOnly(e)) {
+            if (e.readOnly()) {
                 state_.prompt->error(e.text() + SaveCheck::typingKept());
                 return false;
             }

@@ -48,6 +48,9 @@ public:
     // Another program or workstation held the file past the wait: nothing of
     // the statement was done. Its text is fileBusyText(), in the user's words.
     bool busy() const { return number() == err::Locked; }
+    // The file may not be written (read-only, or refused by the system): its
+    // text says which file and why, and that nothing was saved.
+    bool readOnly() const { return number() == err::PermissionDenied; }
 };
 
 // What the user is told of a file held past the wait, wherever it is met: the

@@ -1,5 +1,6 @@
 #include "invoices/frmInvoice.h"
 
+#include "app/FileBusyWait.h"
 #include "app/ReportPicker.h"
 #include "data/Database.h"
 #include "invoices/ClientCopy.h"
@@ -434,13 +435,10 @@ void frmInvoice::CellTyped()
 void frmInvoice::cmdAdd_Click()
 {
     if (!addsRows) return;
-    {
-        // The add stores its numbered row at once: a file it cannot write is
-        // met here, before the boxes are cleared, so a refused Add leaves the
-        // invoice shown as it was (the busy words are told where the command
-        // is wired) instead of a blank screen until the file is free again.
-        data::Database::Transaction writable(*state_.gDatabase);
-    }
+    // The add stores its numbered row at once: a file it cannot write is met
+    // here, before the boxes are cleared, so a refused Add leaves the invoice
+    // shown as it was instead of a blank screen until the file is free again.
+    if (app::refuseUnwritableFile(*state_.gDatabase, *state_.prompt)) return;
     atShown();   // a cancel of the add comes back to the invoice shown
     BeginAdd();
 }

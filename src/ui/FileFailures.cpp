@@ -9,7 +9,7 @@ namespace ui {
 
 bool isFileFailure(const data::DbError& e)
 {
-    return e.busy() || e.number() == data::err::PermissionDenied;
+    return e.busy() || e.readOnly();
 }
 
 bool runCommand(const PromptOf& prompt, const std::function<void()>& command)
