@@ -1,4 +1,5 @@
 #include "accounts/frmAccounts.h"
+#include "app/TimerTicks.h"
 
 #include "accounts/frmPopupAccount.h"
 #include "app/FileBusyWait.h"
@@ -346,7 +347,8 @@ void frmAccounts::TimerTick()
     RecordScreen::TimerTick();
     // The refresh can show another account (the one shown was deleted or
     // renamed elsewhere): the activity follows the account shown.
-    if (mode == Mode::Browse) activity_->follow(txtDesignation->text());
+    if (mode == Mode::Browse)
+        app::runTick(state_, "frmAccounts activity", [this] { activity_->follow(txtDesignation->text()); });
 }
 
 // ====================================================================== navigation
@@ -357,8 +359,8 @@ void frmAccounts::cboAccount_Click()
     if (!hasRows()) return;
     const QString name = txtDesignation->text();
     if (name.isEmpty()) return;
-    showRowWhere("Designation", name, "Unable to find the selected Designation");
-    pinShown();
+    // A pick the file refused leaves the account shown before, and its activity.
+    if (showRowWhere("Designation", name, "Unable to find the selected Designation")) pinShown();
 }
 
 void frmAccounts::cmdFindNext_Click() { step(true); }
@@ -473,10 +475,10 @@ void frmAccounts::cmdDelete_Click()
                   "Unable to execute record deletion. Try again."});
 }
 
-app::Removal frmAccounts::RemoveRecord()
+app::Removal frmAccounts::RemoveRecord(qint64 key)
 {
     // The account goes alone: its expenditures keep the designation they carry.
-    const AccountResult a = book_.remove(shownIndex());
+    const AccountResult a = book_.remove(key);
     return app::removalOf(a.outcome, a.holder);
 }
 

@@ -84,7 +84,7 @@ protected:
     bool SaveFailed(const data::DbError&) override { return saveFailedKeepingTyped(); }
     void AfterSave(qint64 index) override;
     void AfterCancel(app::Mode was) override;
-    app::Removal RemoveRecord() override;
+    app::Removal RemoveRecord(qint64 key) override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
     void RowGoneOnEdit() override;

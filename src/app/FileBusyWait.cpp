@@ -1,5 +1,6 @@
 #include "app/FileBusyWait.h"
 
+#include "ui/CommandUnderWay.h"
 #include "ui/Controls.h"
 #include "ui/FileFailures.h"
 #include "ui/Dialog.h"
@@ -34,9 +35,11 @@ QString FileBusyNotice::waitingText() const
 
 void FileBusyNotice::show()
 {
+    // Deleted by its close, once no command is under way: never on its own
+    // closing (Stop Waiting, Escape), while a box may yet stand on it.
     auto* box = new ui::Dialog(over_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName("FileBusyNotice");
+    box->setProperty(ui::kPassingWindow, true);
     box->setWindowTitle(ui::kTitle);
     // Modal to the whole program: the windows paint, but no click or key
     // reaches them until the wait is over, so nothing starts a second change
@@ -70,15 +73,17 @@ void FileBusyNotice::show()
 void FileBusyNotice::close()
 {
     over_soon_.stop();
+    text_ = nullptr;
+    stop_ = nullptr;
     if (!notice_) return;
     QDialog* box = notice_;
     notice_ = nullptr;
-    text_ = nullptr;
-    stop_ = nullptr;
     // The box's own end: not a stop of the next wait.
     QObject::disconnect(box, &QDialog::rejected, nullptr, nullptr);
     box->hide();
-    box->deleteLater();
+    // Not while a command runs: a box the command shows next, or one shown
+    // from inside the wait, may stand on it.
+    ui::whenCommandEnds(box, [box] { box->deleteLater(); });
 }
 
 bool FileBusyNotice::waitOn(int waitedMs)
@@ -91,9 +96,10 @@ bool FileBusyNotice::waitOn(int waitedMs)
     }
     if (!notice_) show();
     over_soon_.start();
-    // Painting, the notice's button, and the timers (whose database work
-    // waits for their next tick).
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+    // Painting and the notice's button. The wait is the command's: what
+    // comes due meanwhile (a timer's re-read, an activation, a process's
+    // report) waits for the command's end.
+    ui::waitPass(30);
     if (!stopped_) return true;
     close();
     decline();

@@ -53,6 +53,9 @@ struct BillingOf {
 struct InvoiceMail {
     QString selection;   // "{Invoices.Index} = 12"
     QString to, subject, message;
+    // The invoice itself, by its key: the send goes only while it is there.
+    QString table;
+    qint64 index = 0;
 };
 
 // The payment pop-up on a client.

@@ -1,4 +1,5 @@
 #include "app/MainMDI.h"
+#include "ui/CommandUnderWay.h"
 
 #include "ui/FileFailures.h"
 #include "app/FileBusyWait.h"
@@ -682,9 +683,10 @@ bool MainMDI::Load()
             const bool sound = found.problems.isEmpty() && found.unreadableTables.isEmpty();
             data::FileCheck damage = found;
             damage.missingColumns.clear();   // told at the start
+            // Told once no command is under way: the look ends whenever it ends.
             QMetaObject::invokeMethod(
                 this,
-                [this, sound, damage]() mutable {
+                [this, sound, damage]() mutable { ui::whenCommandEnds(this, [this, sound, damage]() mutable {
                     noteFullLook(sound);
                     // A damage a screen has told meanwhile is not told again:
                     // only tables not named yet are.
@@ -696,7 +698,7 @@ bool MainMDI::Load()
                     if (toldBefore) damage.unreadableTables = fresh;
                     if (!sound && state_.prompt && (!toldBefore || !fresh.isEmpty()))
                         state_.prompt->error(damage.describe());
-                },
+                }); },
                 Qt::QueuedConnection);
         });
     damagedReadsAtStart_ = data::damagedReads();

@@ -236,9 +236,18 @@ bool RecordScreen::refuseHeldRow()
     return refuseUnwritableFile(*state_.gDatabase, *state_.prompt);
 }
 
-bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone)
+bool RecordScreen::archiveShown(const std::function<ArchiveMove(qint64 key)>& move, const QString& rowGone)
 {
     if (refuseHeldRow()) return false;
+    // As a delete: the move is of the record as the screen showed it, by its key.
+    AskedWrite asShown;
+    try {
+        asShown = AskedWrite(shownSnapshot());
+    } catch (const DbError& e) {
+        state_.prompt->error(busyOrFailureText(e, "An error has been encountered, please try again"));
+        return false;
+    }
+    const qint64 key = asShown.subject().what().index;
     if (!state_.prompt->confirm("You have selected the Archive command button, which will move the current record to "
                                 "a different database location and remove the record from the current database "
                                 "location.  Are you sure you want to Archive this record?",
@@ -249,9 +258,29 @@ bool RecordScreen::archiveShown(const std::function<ArchiveMove()>& move, const 
     following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
     ArchiveMove r;
     const FileBusyMet busy;
-    {
-        ui::Hourglass wait;
-        r = move();
+    for (;;) {
+        std::optional<EditSnapshot::Compared> seen;
+        {
+            ui::Hourglass wait;
+            try {
+                // A change saved elsewhere while the question was open moves
+                // nothing: it is named, and the user asked again. A row gone
+                // meanwhile is the move's own to find.
+                data::Database::Transaction tx(*state_.gDatabase);
+                seen = asShown.check(*state_.gDatabase,
+                                     [](const EditSnapshot::Compared& c) { return c.stopsSave() && !c.rowGone(); });
+                if (!seen) {
+                    r = move(key);
+                    if (r.outcome == ArchiveMove::Outcome::Moved) tx.commit();
+                }
+            } catch (const DbError&) {
+                // Told below: the busy file in its words, else the move's failure.
+                r.outcome = ArchiveMove::Outcome::Failed;
+            }
+        }
+        if (!seen) break;
+        if (!questionAgainAfter(SaveCheck::archiveAgainQuestion(seen->changes), "Archive Canceled", ui::kTitle)) return false;
+        asShown.told(*seen);
     }
     switch (r.outcome) {
     case ArchiveMove::Outcome::Moved: return true;
@@ -1171,6 +1200,9 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
         return false;
     }
     if (!DeleteAgreed()) return false;
+    // The record asked about, by its key: never the one the screen shows by
+    // the time the answer comes.
+    const qint64 key = asShown.subject().what().index;
     following_ = afterDeleteShowsFollowing ? rowAfterShown() : std::nullopt;
     for (;;) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1181,10 +1213,13 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
             // The check and the removal are one transaction: nothing another
             // workstation saves can come between them.
             data::Database::Transaction tx(*state_.gDatabase);
-            // A row deleted elsewhere meanwhile is gone as the user asked; the removal finds nothing to take.
-            seen = asShown.check(*state_.gDatabase, SaveCheck::stopsDelete);
+            // A row deleted or archived elsewhere meanwhile is told, and
+            // nothing is deleted in its place.
+            seen = asShown.check(*state_.gDatabase, [](const EditSnapshot::Compared& c) {
+                return SaveCheck::stopsDelete(c) || c.rowGone();
+            });
             if (!seen) {
-                r = RemoveRecord();
+                r = RemoveRecord(key);
                 if (r.outcome == Removal::Outcome::Removed) tx.commit();
             }
         } catch (const DbError& e) {
@@ -1216,9 +1251,10 @@ bool RecordScreen::DeleteRecord(const DeleteAsk& ask)
 
 bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
 {
-    if (seen.rowArchived()) {
-        // Nothing here can delete it from the archive: the screen goes on as after a delete.
-        state_.prompt->info(SaveCheck::archivedBeforeDeleteText(seen));
+    if (seen.rowGone()) {
+        // Nothing here can delete it from the archive, nor delete it twice:
+        // the screen goes on as after a delete.
+        state_.prompt->info(SaveCheck::goneBeforeDeleteText(seen));
         try {
             AfterDelete();
         } catch (const DbError& e) {
@@ -1226,6 +1262,12 @@ bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
         }
         return false;
     }
+    return questionAgainAfter(SaveCheck::deleteAgainQuestion(seen.changes), "Deletion Canceled",
+                              "Dictalyne Record Deletion Check");
+}
+
+bool RecordScreen::questionAgainAfter(const QString& question, const QString& canceled, const QString& title)
+{
     // The row as stored now, on the screen behind the question.
     try {
         const Mode keep = mode;
@@ -1238,8 +1280,8 @@ bool RecordScreen::deleteAgainAfter(const EditSnapshot::Compared& seen)
         shownRowUnreadable(e);
         return false;
     }
-    if (state_.prompt->confirm(SaveCheck::deleteAgainQuestion(seen.changes), "Dictalyne Record Deletion Check")) return true;
-    state_.prompt->message({"Deletion Canceled", ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
+    if (state_.prompt->confirm(question, title)) return true;
+    state_.prompt->message({canceled, ui::kTitle, ui::Buttons::Ok, ui::Icon::Information, {}});
     return false;
 }
 
@@ -1268,13 +1310,12 @@ void RecordScreen::checkFrom(const EditSnapshot& shown)
     if (shown.taken() && snapshot_.taken() && shown.what().index == snapshot_.what().index) snapshot_ = shown;
 }
 
-Removal RecordScreen::RemoveRecord()
+Removal RecordScreen::RemoveRecord(qint64 key)
 {
     Removal r;
     try {
         // One conditional statement: a lock another workstation took since
         // the question keeps its row.
-        const qint64 key = rs_->bookmark();
         const auto& me = state_.identity;
         const int gone = state_.gDatabase->execute(
             QString("DELETE FROM %1 WHERE [Index] = ? AND ([Select] IS NULL OR [Select] = '' OR [Select] = ? OR "
@@ -1513,7 +1554,7 @@ RecordScreen::Step RecordScreen::stepRecord(bool forward)
         return Step::AtEnd;
     } catch (const data::DbError& e) {
         // The screen still shows the row it showed: the rows stay on it too.
-        backTo(shown);
+        stayOnShown(shown);
         locatingFailed(e);
         return Step::None;
     }
@@ -1529,7 +1570,7 @@ bool RecordScreen::showStep(bool forward)
         return true;
     } catch (const data::DbError& e) {
         // The fill stops before it writes a box when the row cannot be read.
-        backTo(shown);
+        stayOnShown(shown);
         locatingFailed(e);
         return false;
     }
@@ -1543,6 +1584,12 @@ void RecordScreen::backTo(qint64 index)
     } catch (const data::DbError&) {
         // Safe: the bookmark is in place before the read that failed; the row is read again when shown.
     }
+}
+
+void RecordScreen::stayOnShown(qint64 index)
+{
+    backTo(index);
+    showFilledAgain();
 }
 
 void RecordScreen::tellFailure(const data::DbError& e)
@@ -1654,7 +1701,7 @@ bool RecordScreen::showRowWhere(const QString& column, const QVariant& value, co
         return true;
     } catch (const data::DbError& e) {
         // The screen still shows the row it showed: the rows stay on it too.
-        backTo(shown);
+        stayOnShown(shown);
         if (failed.isEmpty()) tellFailure(e);
         else state_.prompt->info(failed);
         return false;

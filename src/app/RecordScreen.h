@@ -367,11 +367,12 @@ protected:
     // removal is to be done), asked before the hourglass shows. False: the
     // delete goes no further (the screen has told why: the file busy).
     virtual bool DeleteAgreed() { return true; }
-    // Removes the shown row: the default is one conditional delete, which
-    // leaves a row another workstation locked since the question. It runs
-    // inside the delete's transaction, after the delete's check (see
-    // DeleteRecord): a book's own transaction is a savepoint of it.
-    virtual Removal RemoveRecord();
+    // Removes the row `key`, the one the question was about: the default is
+    // one conditional delete, which leaves a row another workstation locked
+    // since the question. It runs inside the delete's transaction, after the
+    // delete's check (see DeleteRecord): a book's own transaction is a
+    // savepoint of it.
+    virtual Removal RemoveRecord(qint64 key);
     // What the screen showed of the record (SaveWrites of the row shown), read
     // as the row was last put on the screen; not taken: nothing known. A
     // command that removes what the user chose on the screen (the items
@@ -386,7 +387,7 @@ protected:
     // question, `move` under the hourglass and its outcome told (`rowGone` for
     // a row that went meanwhile). True when the row has left the table; with
     // `afterDeleteShowsFollowing`, AfterDelete then shows the row that followed it.
-    bool archiveShown(const std::function<ArchiveMove()>& move, const QString& rowGone);
+    bool archiveShown(const std::function<ArchiveMove(qint64 key)>& move, const QString& rowGone);
     // After a delete: the rows and lists read again, the first row shown (or,
     // with `afterDeleteShowsFollowing`, the row that followed the deleted one,
     // or the one before it when it was the last).
@@ -520,6 +521,11 @@ protected:
     void locatingFailed(const data::DbError& e);
     // The rows back on the row with this Index (none: nothing moves).
     void backTo(qint64 index);
+    // A navigation (a pick, Next, a Find) that could not show the row it
+    // went to: the rows back on the row shown before (`index`), and every
+    // field as that row was last put on the screen, so the screen shows the
+    // old row whole and never a pick beside the old row's boxes.
+    void stayOnShown(qint64 index);
     // "An error has been encountered, please try again" with what the file said;
     // once per opening: the first coming to the front does not repeat the load's failure.
     // A damaged file is told as such, once a session for the screen's table.
@@ -690,6 +696,10 @@ private:
     // the row shown as stored now, the change named, and the user asked again.
     // True: delete it all the same (checked again from what they were told).
     bool deleteAgainAfter(const EditSnapshot::Compared& seen);
+    // After a change saved elsewhere stopped a command that asked (a Delete,
+    // an Archive): the record shown as stored now, and `question` asked
+    // again (`canceled` told at No). True: go on.
+    bool questionAgainAfter(const QString& question, const QString& canceled, const QString& title);
     EditSnapshot lastWritten_;   // see lastWritten()
     bool lockWasCleared_ = false;   // the edit's lock was taken back at this save
     bool snapshotPending_ = false;   // the edit's snapshot could not be read: the save's transaction reads it first
@@ -764,6 +774,9 @@ private:
     QPushButton* closeButton_ = nullptr;   // a control of the screen itself
     AltLetters altLetters_;
     std::vector<Field> fields_;
+    // What each field showed when the row was last put on the screen.
+    std::vector<QVariant> filled_;
+    void showFilledAgain();
     std::vector<Command> commands_;
     QHash<QString, QPushButton*> buttons_;
     std::optional<qint64> following_;   // the row a delete or an archive move goes on to (afterDeleteShowsFollowing)

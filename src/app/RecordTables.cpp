@@ -168,6 +168,16 @@ void RecordScreen::fillFields()
     // option says so in its entry rule; a new row still gets the default.)
     for (const Field& f : fields_)
         if (f.kind == FieldKind::Option && !named.contains(f.column)) untick(static_cast<QAbstractButton*>(f.control));
+    filled_.clear();
+    for (const Field& f : fields_) filled_.push_back(ui::valueOf(f.control));
+}
+
+void RecordScreen::showFilledAgain()
+{
+    if (filled_.size() != fields_.size()) return;
+    Filling filling(*this);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (ui::valueOf(fields_[i].control) != filled_[i]) ui::setValueOf(fields_[i].control, filled_[i]);
 }
 
 void RecordScreen::putBackStored(QLineEdit* box, const char* column)

@@ -144,9 +144,15 @@ QString SaveCheck::deleteAgainQuestion(const std::vector<SavedChange>& changes)
     return AskedWrite::againQuestion("This record", changes, "Nothing has been deleted yet.", "Delete this record all the same?");
 }
 
-QString SaveCheck::archivedBeforeDeleteText(const EditSnapshot::Compared& seen)
+QString SaveCheck::archiveAgainQuestion(const std::vector<SavedChange>& changes)
 {
-    return seen.whenGone(false, false).told + " Nothing has been deleted.";
+    return AskedWrite::againQuestion("This record", changes, "Nothing has been moved to the archive yet.",
+                                     "Archive this record all the same?");
+}
+
+QString SaveCheck::goneBeforeDeleteText(const EditSnapshot::Compared& seen)
+{
+    return seen.whenGone(false, false).told + (seen.rowArchived() ? " Nothing has been deleted." : " Nothing else has been deleted.");
 }
 
 std::optional<SaveCheck::Told> SaveCheck::removalTold(const Removal& r, bool busyMet, const QString& failed)

@@ -167,8 +167,10 @@ public:
     // ---- a delete
     // The question again, after the check found the row changed since it was shown.
     static QString deleteAgainQuestion(const std::vector<SavedChange>& changes);
-    // The row was moved to the archive while the question was open.
-    static QString archivedBeforeDeleteText(const EditSnapshot::Compared& seen);
+    // The same for an Archive.
+    static QString archiveAgainQuestion(const std::vector<SavedChange>& changes);
+    // The row was deleted or moved to the archive while the question was open.
+    static QString goneBeforeDeleteText(const EditSnapshot::Compared& seen);
     // What the user is told of a removal (none: removed): `busyMet`, a
     // failure of it met the file busy; `failed`, the screen's own text of a
     // failed delete (empty: the removal's own).

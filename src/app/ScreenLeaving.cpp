@@ -5,6 +5,8 @@
 // which drops what is still under way once the user has had the say.
 #include "app/RecordScreen.h"
 
+#include "ui/CommandUnderWay.h"
+
 #include "ui/FileFailures.h"
 #include "ui/ProgramFocus.h"
 #include "ui/Refusal.h"
@@ -33,7 +35,7 @@ void RecordScreen::showOnActivation(std::optional<qint64> wanted)
     } catch (const DbError& e) {
         // The screen keeps the row it showed, whole (a fill stops before it
         // writes a box when the row cannot be read), and the rows stay on it.
-        backTo(shown);
+        stayOnShown(shown);
         mode = Mode::Browse;
         RestoreButtons();
         tellFailure(e);
@@ -102,13 +104,17 @@ void RecordScreen::Activated()
     // After the opener has set its go-to request; once however often it is asked for meanwhile.
     if (!goToActivation_ || activationQueued_) return;
     activationQueued_ = true;
+    // Once the events have passed, and no command is under way: a question's
+    // box takes the activation and gives it back while its command goes on.
     QTimer::singleShot(0, this, [this] {
-        activationQueued_ = false;
-        // The program closed meanwhile (the screen is gone but not yet deleted),
-        // or an upkeep run holds the file: there is nothing to read.
-        if (!state_.gDatabase) return;
-        const QScopedValueRollback activating(activating_, true);
-        Activate();
+        ui::whenCommandEnds(this, [this] {
+            activationQueued_ = false;
+            // The program closed meanwhile (the screen is gone but not yet deleted),
+            // or an upkeep run holds the file: there is nothing to read.
+            if (!state_.gDatabase) return;
+            const QScopedValueRollback activating(activating_, true);
+            Activate();
+        });
     });
 }
 
@@ -139,7 +145,7 @@ void RecordScreen::Deactivated()
     const int toldBefore = ui::refusalsTold();
     QTimer::singleShot(0, this, [this, toldBefore] {
         if (ui::refusing() || ui::refusalsTold() != toldBefore || ui::programAway(this)) keptOnLeaving_ = true;
-        else Deactivate();
+        else ui::whenCommandEnds(this, [this] { Deactivate(); });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "app/ScreenRegistry.h"
 
+#include "ui/CommandUnderWay.h"
+
 #include "app/MainMDI.h"
 #include "app/WindowPlacement.h"
 
@@ -296,6 +298,8 @@ int ScreenRegistry::execDialog(const QString& name, const GoTo& request)
     }
     if (!d) return -1;
     if (mdi_.showModal) {
+        // Up as exec() has it up: a place of work of its own (ui::Dialog::exec).
+        const ui::OwnGround own;
         mdi_.showModal(*d);
         return d->result();
     }

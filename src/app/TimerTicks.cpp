@@ -1,5 +1,7 @@
 #include "app/TimerTicks.h"
 
+#include "ui/CommandUnderWay.h"
+
 #include <QElapsedTimer>
 #include <exception>
 
@@ -25,6 +27,10 @@ bool runTick(AppState& state, const QString& timer, const std::function<void()>&
     // A wait for the busy file lets the timers run so that the windows keep
     // painting; their work waits for the next tick, as for any busy file.
     if (data::Database::waitUnderWay()) return false;
+    // Nor while a command asks or waits: what it acts on and what its screen
+    // shows stay as the user saw them until it has ended.
+    if (ui::commandUnderWay()) return false;
+    const ui::CommandUnderWay ticking;
     TickHealth& health = state.tickHealth;
     // The handle may be replaced by the work (a screen reopening the file);
     // the wait is put back on the one it was shortened on.

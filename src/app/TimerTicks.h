@@ -3,7 +3,8 @@
 // database failure ever leaves a timer (where nothing could catch it and the
 // program would end). A busy file (another workstation's write) is passed
 // over quietly and the next tick tries again; a tick never waits long for
-// it, so the screens stay responsive. A failure that lasts is told once for
+// it, so the screens stay responsive. Nor does a tick's work run while a
+// command asks or waits (ui/CommandUnderWay.h): the next tick does it. A failure that lasts is told once for
 // the whole program, and again only after every timer has worked since.
 #include "app/AppState.h"
 

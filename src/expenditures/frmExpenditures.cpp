@@ -755,10 +755,10 @@ bool frmExpenditures::DeleteAgreed()
     return true;
 }
 
-app::Removal frmExpenditures::RemoveRecord()
+app::Removal frmExpenditures::RemoveRecord(qint64 key)
 {
     // The row and the charge taken back from its account: one transaction.
-    const Result p = posting_.remove(shownIndex(), moveBalance_);
+    const Result p = posting_.remove(key, moveBalance_);
     app::Removal r = app::removalOf(p.outcome, p.holder);
     if (p.outcome == Outcome::AccountHeld) {
         r.outcome = app::Removal::Outcome::Refused;
@@ -775,8 +775,8 @@ void frmExpenditures::cmdArchive_Click()
 {
     if (!config_.tables.hasArchiveMove() || !hasRows() || mode != Mode::Browse) return;
     descriptions_->close();
-    const auto move = [this] {
-        const Result r = posting_.archive(shownIndex());
+    const auto move = [this](qint64 key) {
+        const Result r = posting_.archive(key);
         return app::archiveMoveOf(r.outcome, r.holder);
     };
     if (archiveShown(move, kRowGone)) AfterDelete();
@@ -816,7 +816,7 @@ void frmExpenditures::LoadDescriptionBox(qint64 key)
         FillTxtBoxes();
     } catch (const DbError&) {
         // The screen still shows the expenditure it showed: the rows stay on it too.
-        backTo(before);
+        stayOnShown(before);
         state_.prompt->error("Unable to find the selected Description.");
     }
 }

@@ -151,7 +151,7 @@ protected:
     bool SaveRefused(const app::SaveResult& r) override;
     bool SaveFailed(const data::DbError&) override { return saveFailedKeepingTyped(); }
     bool DeleteAgreed() override;                  // "Update Account Balance?"
-    app::Removal RemoveRecord() override;
+    app::Removal RemoveRecord(qint64 key) override;
     std::unique_ptr<data::Recordset> OpenRecordset() override;
     void AfterDelete() override;
     bool GoToWaiting() const override;

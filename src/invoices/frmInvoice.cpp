@@ -782,9 +782,9 @@ void frmInvoice::cmdDelete_Click()
     DeleteRecord({config_.deleteQuestion, {}});
 }
 
-app::Removal frmInvoice::RemoveRecord()
+app::Removal frmInvoice::RemoveRecord(qint64 key)
 {
-    const PostingResult p = posting_.remove(shownIndex_);
+    const PostingResult p = posting_.remove(key);
     app::Removal r = app::removalOf(p.outcome, p.holder);
     if (r.outcome == app::Removal::Outcome::Failed) r.message = removalRefusedText(p);
     return r;
@@ -795,8 +795,8 @@ void frmInvoice::cmdArchive_Click()
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
     atShown();   // the move goes on to the invoice that follows the one shown
     if (refuseHeldRow() || refuseNeverSaved()) return;
-    const auto move = [this] {
-        const PostingResult r = posting_.archive(shownIndex_);
+    const auto move = [this](qint64 key) {
+        const PostingResult r = posting_.archive(key);
         return app::archiveMoveOf(r.outcome, r.holder);
     };
     if (!archiveShown(move, rowGoneText())) return;
@@ -856,7 +856,7 @@ void frmInvoice::cmdSend_Click()
     }
     state_.services->openDialog(app::screens::frmPopupEmail,
                                 app::InvoiceMail{selectionOf(shownIndex_), txtemail->text(), "Invoice #: " + number,
-                                                 "Attached you will find the subject invoice."});
+                                                 "Attached you will find the subject invoice.", table(), shownIndex_});
 }
 
 void frmInvoice::cmdEmail_Click()

@@ -175,7 +175,7 @@ protected:
     void SettleCancel(app::Mode was) override;
     bool AbandonChanges(app::Mode was) override;
     void AfterCancel(app::Mode was) override;
-    app::Removal RemoveRecord() override;
+    app::Removal RemoveRecord(qint64 key) override;
     void closeEvent(QCloseEvent* e) override;
     bool GoToWaiting() const override;
     void CameToFront() override { gridReports->fill(); }

@@ -116,6 +116,8 @@ OutputServices& registerOutputs(app::MainMDI& mdi)
         if (!mail) return nullptr;
         auto* dialog = new frmPopupEmail(m.state(), output.runner(), &m, output.mailSender());
         dialog->selectedRecord = mail->selection;
+        dialog->invoiceTable = mail->table;
+        dialog->invoiceIndex = mail->index;
         dialog->txtTo->setText(mail->to);
         dialog->txtSubject->setText(mail->subject);
         dialog->RichTextBox1->setPlainText(mail->message);

@@ -1,5 +1,6 @@
 #include "output/frmPopupEmail.h"
 
+#include "data/Catalogue.h"
 #include "ui/FileFailures.h"
 
 #include "output/MailingProgress.h"
@@ -168,6 +169,16 @@ void frmPopupEmail::cmdSend_Click()
 {
     if (txtTo->text().isEmpty()) {
         state_.prompt->error("An e-mail address must be specified in to 'To:' text box.");
+        return;
+    }
+    // An invoice gone since the dialog opened would go out as an empty page
+    // under its number: nothing is sent, and the typing stays to copy.
+    if (invoiceIndex != 0 &&
+        !state_.gDatabase->scalar(QString("SELECT 1 FROM %1 WHERE [Index] = ?").arg(data::quoteName(invoiceTable)),
+                                  {invoiceIndex})
+             .isValid()) {
+        state_.prompt->error("The invoice this message is about has been deleted or moved to the archive by another "
+                             "user since this window opened. Nothing has been sent.");
         return;
     }
     InvoiceEmail email;

@@ -72,6 +72,10 @@ public:
                   platform::mail::MailSender* mail = nullptr);
 
     QString selectedRecord;
+    // The invoice the message is about (none: not checked): one deleted or
+    // moved to the archive since the dialog opened is not sent.
+    QString invoiceTable;
+    qint64 invoiceIndex = 0;
 
     QLineEdit* txtTo;
     QLineEdit* txtCC;

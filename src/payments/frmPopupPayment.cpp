@@ -16,6 +16,7 @@
 #include "ui/MoneyBox.h"
 #include "ui/Controls.h"
 #include "ui/DatePicker.h"
+#include "ui/CommandUnderWay.h"
 #include "ui/ControlWatch.h"
 #include "ui/DisplayText.h"
 #include "ui/Refusal.h"
@@ -516,7 +517,12 @@ bool frmPopupPayment::event(QEvent* e)
     // the front again only after one of its own messages (a refused date or
     // amount) or from another program; dropping the tick there would leave
     // the Apply after a refused amount without the invoice the user chose.
-    if (e->type() == QEvent::WindowActivate && isVisible()) UpdateGrid();
+    // Once its own command has ended: the message it came back from may be
+    // one of several that command asks.
+    if (e->type() == QEvent::WindowActivate && isVisible())
+        ui::whenCommandEnds(this, [this] {
+            if (isVisible()) UpdateGrid();
+        });
     return QDialog::event(e);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/Dialog.h"
 
+#include "ui/CommandUnderWay.h"
+
 #include "ui/Controls.h"
 
 #include <QEvent>
@@ -37,6 +39,12 @@ Dialog::Dialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
     centreOnScreen(this);
     keepFromMinimising(*this);
+}
+
+int Dialog::exec()
+{
+    const OwnGround own;
+    return QDialog::exec();
 }
 
 } // namespace ui

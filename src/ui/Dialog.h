@@ -22,6 +22,9 @@ void keepFromMinimising(QWidget& window);
 class Dialog : public QDialog {
 public:
     explicit Dialog(QWidget* parent = nullptr, Qt::WindowFlags flags = kFixedDialog);
+    // Shown modally, the dialog is a place of work of its own: the command
+    // that opened it is set aside while it is up (see CommandUnderWay.h).
+    int exec() override;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/FileFailures.h"
 
+#include "ui/CommandUnderWay.h"
 #include "ui/Prompt.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@ bool isFileFailure(const data::DbError& e)
 bool runCommand(const PromptOf& prompt, const std::function<void()>& command)
 {
     try {
+        const CommandUnderWay underWay;
         command();
         return true;
     } catch (const data::DbError& e) {

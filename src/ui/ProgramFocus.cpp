@@ -1,5 +1,7 @@
 #include "ui/ProgramFocus.h"
 
+#include "ui/CommandUnderWay.h"
+
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,8 +75,10 @@ void onScreenActivation(QWidget* screen, std::function<void()> activated, std::f
     // one by then (it was closed or hidden for good).
     enum class Hiding { None, Waiting };
     auto hiding = std::make_shared<Hiding>(Hiding::None);
+    // A screen's coming and going waits for a command under way (a box that
+    // took the activation, a wait), in the order it happened.
     auto leave = [screen, away, left = std::move(left)] {
-        if (!away->leaving(screen) && left) left();
+        if (!away->leaving(screen) && left) whenCommandEnds(screen, left);
     };
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, screen,
                      [screen, sub, away, hiding, leave, activated = std::move(activated)](Qt::WindowStates was,
@@ -82,7 +86,7 @@ void onScreenActivation(QWidget* screen, std::function<void()> activated, std::f
                          if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) {
                              // Shown again after its own hiding: it was never left.
                              if (*hiding == Hiding::Waiting) return;
-                             if (!away->comingBack() && activated) activated();
+                             if (!away->comingBack() && activated) whenCommandEnds(screen, activated);
                          } else if ((was & Qt::WindowActive) && !(now & Qt::WindowActive)) {
                              if (sub->isHidden()) {
                                  if (*hiding == Hiding::Waiting) return;

@@ -1,11 +1,13 @@
 #include "ui/Prompt.h"
 
+#include "ui/CommandUnderWay.h"
 #include "ui/Dialog.h"
 #include "ui/TitleBar.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -79,8 +81,11 @@ void keepRoomForTitle(QMessageBox& box)
 QWidget* windowUnderBox(QWidget* given)
 {
     if (given) return given;
-    if (QWidget* w = QApplication::activeWindow()) return w;
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    // Never a passing notice (the busy file's wait): it goes when its wait
+    // ends, and would take a box standing on it along.
+    const auto lasting = [](QWidget* w) { return w && !w->property(kPassingWindow).toBool() ? w : nullptr; };
+    if (QWidget* w = lasting(QApplication::activeWindow())) return w;
+    if (QWidget* w = lasting(QApplication::activeModalWidget())) return w;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
     return nullptr;
@@ -127,6 +132,8 @@ void QtPrompt::setKeysUnreadFor(qint64 ms) { keysUnreadMs() = ms; }
 
 Answer QtPrompt::message(const Message& m)
 {
+    const CommandUnderWay asking;
+    comeDue();
     QMessageBox box(windowUnderBox(parent_));
     box.setWindowFlags(kFixedDialog | Qt::MSWindowsFixedSizeDialogHint);
     keepFromMinimising(box);
@@ -162,6 +169,8 @@ Answer QtPrompt::message(const Message& m)
 
 std::optional<QString> QtPrompt::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    const CommandUnderWay asking;
+    comeDue();
     bool ok = false;
     const QString t = QInputDialog::getText(windowUnderBox(parent_), title, prompt, QLineEdit::Normal, defaultText, &ok, kFixedDialog);
     if (!ok) return std::nullopt;
@@ -170,16 +179,22 @@ std::optional<QString> QtPrompt::input(const QString& prompt, const QString& tit
 
 QString QtPrompt::openFile(const QString& title, const QString& dir, const QString& filter)
 {
+    const CommandUnderWay asking;
+    comeDue();
     return QFileDialog::getOpenFileName(parent_, title, dir, filter);
 }
 
 QString QtPrompt::saveFile(const QString& title, const QString& path, const QString& filter)
 {
+    const CommandUnderWay asking;
+    comeDue();
     return QFileDialog::getSaveFileName(parent_, title, path, filter);
 }
 
 QString QtPrompt::chooseFolder(const QString& title, const QString& dir)
 {
+    const CommandUnderWay asking;
+    comeDue();
     return QFileDialog::getExistingDirectory(parent_, title, dir);
 }
 
@@ -205,9 +220,23 @@ QString UnaskedPrompt::openFile(const QString&, const QString&, const QString&) 
 QString UnaskedPrompt::saveFile(const QString&, const QString&, const QString&) { return {}; }
 QString UnaskedPrompt::chooseFolder(const QString&, const QString&) { return {}; }
 
+void ScriptedPrompt::upAsABox()
+{
+    // A box is up for as long as the user takes to read it: its event loop
+    // runs what comes due meanwhile, posted events and deferred deletes,
+    // before the answer. Nothing of that may touch the command that asks.
+    if (!QCoreApplication::instance()) return;
+    const CommandUnderWay asking;
+    comeDue();
+    QEventLoop box;
+    QMetaObject::invokeMethod(&box, &QEventLoop::quit, Qt::QueuedConnection);
+    box.exec();
+}
+
 Answer ScriptedPrompt::message(const Message& m)
 {
     shown.push_back({"message", m.text, m.title, m.buttons, m.defaultAnswer});
+    upAsABox();
     if (!answers.empty()) {
         const Answer a = answers.front();
         answers.pop_front();
@@ -224,6 +253,7 @@ Answer ScriptedPrompt::message(const Message& m)
 std::optional<QString> ScriptedPrompt::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     shown.push_back({"input", prompt, title, Buttons::OkCancel, std::nullopt});
+    upAsABox();
     if (inputs.empty()) return defaultText;
     // A scripted Cancel is an empty optional. Taking the text out rather than
     // copying the optional whole keeps GCC from a false "maybe uninitialized".
@@ -245,18 +275,21 @@ static QString nextFile(std::deque<QString>& files)
 QString ScriptedPrompt::openFile(const QString& title, const QString&, const QString&)
 {
     shown.push_back({"open", {}, title, Buttons::OkCancel, std::nullopt});
+    upAsABox();
     return nextFile(files);
 }
 
 QString ScriptedPrompt::saveFile(const QString& title, const QString&, const QString&)
 {
     shown.push_back({"save", {}, title, Buttons::OkCancel, std::nullopt});
+    upAsABox();
     return nextFile(files);
 }
 
 QString ScriptedPrompt::chooseFolder(const QString& title, const QString&)
 {
     shown.push_back({"folder", {}, title, Buttons::OkCancel, std::nullopt});
+    upAsABox();
     return nextFile(files);
 }
 

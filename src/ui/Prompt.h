@@ -17,6 +17,9 @@ enum class Icon { None, Information, Warning, Critical, Question };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 inline const QString kTitle = "Dictalyne";
+// A window's property: it is up only while something passes (a wait), so no
+// box is made its child.
+inline constexpr char kPassingWindow[] = "dictalynePassingWindow";
 inline const QString kErrorTitle = "Dictalyne Error Message";
 
 struct Message {
@@ -110,6 +113,10 @@ public:
     QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
     QString lastTitle() const { return shown.empty() ? QString() : shown.back().title; }
     void clear() { shown.clear(); }
+
+protected:
+    // What a user's box does while it is up, before it is answered.
+    static void upAsABox();
 };
 
 } // namespace ui

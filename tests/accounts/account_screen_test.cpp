@@ -4,6 +4,8 @@
 // pop-up's figures and the summary printout's rows.
 #include "ui/Notice.h"
 #include "AccountScreenFixture.h"
+#include "support/BusyFile.h"
+#include <QTimerEvent>
 #include "../grids/GridFixtures.h"
 #include "accounts/frmAccounts.h"
 #include "app/MainMDI.h"
@@ -573,4 +575,46 @@ TEST_F(AccountScreen, PostingHoldsTheAccountAgainstASecondWorkstation)
     EXPECT_TRUE(a->posting());
     a->AltKey(Qt::Key_N);
     mdiB.close();
+}
+
+// A pick in Designation that the busy file refuses leaves the account shown
+// before, whole: its name beside its own figures and its own activity; and
+// once the file is free nothing puts anything back unasked.
+TEST_F(AccountScreen, APickTheBusyFileRefusesLeavesTheAccountShownBeforeWhole)
+{
+    file().execute("INSERT INTO Accounts (Designation, Type, Balance, [Institution Name], City) VALUES "
+                   "('Account 01', 'Checking', 1234500, 'First Bank', 'Leeds'), "
+                   "('Account 02', 'Savings', 99000000, 'Second Bank', 'York')");
+    file().execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, Posted) VALUES "
+                   "('Supplies', '2024-03-01', 'Account 01', 'Paper', 101000, 'NO'), "
+                   "('Supplies', '2024-03-02', 'Account 01', 'Pens', 20000, 'NO')");
+    frmAccounts* s = open();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->txtDesignation->text(), "Account 01");
+    const QStringList shown = {s->txtDesignation->text(), s->txtBalance->text(), s->txtName->text(), s->txtCity->text()};
+    const int rows = s->activity()->engine().count();
+    ASSERT_EQ(rows, 2);
+    prompt.clear();
+    {
+        testing_support::BusyWaiterDoubleInPlace wait;   // Stop Waiting at once
+        testing_support::HeldFile held(env.dbPath(), testing_support::HeldFile::Hold::Whole);
+        ASSERT_TRUE(held.holding());
+        const int pick = s->cboAccount->findText("Account 02");
+        ASSERT_GE(pick, 0);
+        s->cboAccount->setCurrentIndex(pick);
+        emit s->cboAccount->activated(pick);
+        QCoreApplication::processEvents();
+        EXPECT_EQ((QStringList{s->txtDesignation->text(), s->txtBalance->text(), s->txtName->text(), s->txtCity->text()}),
+                  shown);
+        EXPECT_EQ(s->activity()->engine().count(), rows);
+        EXPECT_EQ(prompt.texts().count(data::fileBusyText()), 1) << prompt.texts().join("\n").toStdString();
+    }
+    // The file free again: the timed re-read shows the same account, saying nothing.
+    prompt.clear();
+    QTimerEvent elapsed(s->refreshTimer()->timerId());
+    QCoreApplication::sendEvent(s->refreshTimer(), &elapsed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ((QStringList{s->txtDesignation->text(), s->txtBalance->text(), s->txtName->text(), s->txtCity->text()}), shown);
+    EXPECT_EQ(s->activity()->engine().count(), rows);
+    EXPECT_TRUE(prompt.shown.empty()) << prompt.texts().join("\n").toStdString();
 }

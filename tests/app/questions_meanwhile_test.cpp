@@ -9,6 +9,11 @@
 // while the question is open, and the question is answered each way: nothing
 // of the other's change is written over unless the user was told of it, and
 // nothing is written after a delete or an archive move without saying so.
+// The box stands as a user's does: before it is answered, and again once the
+// other workstation has acted, every screen's timer comes due, so the timed
+// re-read runs behind the open question; and whatever the answer, no row
+// but those the command writes when nothing happens meanwhile is touched.
+// Every table holds a second row beside the subject, for a re-read to move to.
 #include "app/MainMDI.h"
 #include "app/ScreenRegistry.h"
 #include "data/Catalogue.h"
@@ -22,6 +27,8 @@
 #include <QTabWidget>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -92,6 +99,9 @@ struct AskingPrompt : ui::ScriptedPrompt {
     std::function<void()> meanwhile;
     int questions = 0;
     int shownAtMeanwhile = -1;  // the boxes shown before the other workstation acted
+    // What the screens show: it stays as the user saw it while the question is open.
+    std::function<QStringList()> screensShow = [] { return QStringList(); };
+    QStringList movedBehind;    // what changed on them behind the open question
     ui::Answer message(const ui::Message& m) override
     {
         ui::ScriptedPrompt::message(m);
@@ -99,7 +109,13 @@ struct AskingPrompt : ui::ScriptedPrompt {
         const int at = questions++;
         if (at == questionAt && meanwhile) {
             shownAtMeanwhile = int(shown.size());
+            const QStringList seen = screensShow();
             std::exchange(meanwhile, nullptr)();
+            // The box still up: the screens' timers come due again, after the change.
+            upAsABox();
+            const QStringList now = screensShow();
+            for (qsizetype i = 0; i < std::max(seen.size(), now.size()); ++i)
+                if (seen.value(i) != now.value(i)) movedBehind << seen.value(i) + " -> " + now.value(i);
         }
         if (at < questionAt || !answer) return sameWay(m.buttons, true);
         if (at == questionAt) return *answer;
@@ -228,6 +244,14 @@ struct Program {
     Program()
     {
         ws->state.prompt = &prompt;
+        prompt.screensShow = [this] {
+            QStringList texts;
+            if (mdi)
+                for (QMdiSubWindow* sub : mdi->findChildren<QMdiSubWindow*>())
+                    for (QLineEdit* box : sub->findChildren<QLineEdit*>())
+                        if (box->isVisible()) texts << (sub->widget() ? sub->widget()->objectName() : QString()) + "." + box->objectName() + "=" + box->text();
+            return texts;
+        };
         // Nothing the commands open starts a program of the desktop.
         platform::desktop::setOpener([](const QUrl&) { return true; });
         data::Database& db = *ws->state.gDatabase;
@@ -235,21 +259,27 @@ struct Program {
         db.execute("INSERT INTO Clients ([Client Name], Street, City, Fax, Balance, [Billing Method]) VALUES "
                    "('Ann', 'Client St', 'Leeds', '0113 496', 120000, 'Gross'), ('Bob', 'Bob St', 'Bath', '', 0, 'Gross'), "
                    "('Aaron', 'Aaron St', 'Hull', '', 0, 'Gross')");
-        db.execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Standup', '09:00 AM', '0.5', 'Mon')");
+        db.execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Standup', '09:00 AM', '0.5', 'Mon'), "
+                   "('Tidy', '05:00 PM', '0.5', 'Fri')");
         db.execute("INSERT INTO Invoices ([Invoice Number], [Invoice Date], [Client Index], [Client Name], Street, City, "
                    "Fax, Comment, [Previous Balance], Payment, SubTotal, Tax, [Current Balance]) VALUES "
-                   "('00001', '2026-12-01', 1, 'Ann', 'Invoice St', 'York', '0113 000', 'first', 0, 0, 120000, 0, 120000)");
+                   "('00001', '2026-12-01', 1, 'Ann', 'Invoice St', 'York', '0113 000', 'first', 0, 0, 120000, 0, 120000), "
+                   "('00002', '2026-12-02', 2, 'Bob', 'Bob St', 'Bath', '', 'second', 0, 0, 30000, 0, 30000)");
         db.execute("INSERT INTO InvoiceItems ([Invoice Index], [Client Index], [Client Name], [Item ID], "
                    "[Item Description], [Unit Price], [Tx%], [Total Cost]) VALUES (1, 1, 'Ann', 'A1', 'Letter one', "
-                   "120000, 0, 120000)");
+                   "120000, 0, 120000), (2, 2, 'Bob', 'B1', 'Letter two', 30000, 0, 30000)");
         db.execute("INSERT INTO InvoicesArchive ([Invoice Number], [Invoice Date], [Client Index], [Client Name], Street, "
                    "Comment, [Previous Balance], Payment, SubTotal, Tax, [Current Balance]) VALUES "
-                   "('A-1', '2025-01-01', 1, 'Ann', 'Old St', 'old', 0, 0, 50000, 0, 50000)");
-        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 500000)");
+                   "('A-1', '2025-01-01', 1, 'Ann', 'Old St', 'old', 0, 0, 50000, 0, 50000), "
+                   "('A-2', '2025-02-01', 2, 'Bob', 'Bob St', 'older', 0, 0, 20000, 0, 20000)");
+        db.execute("INSERT INTO Accounts (Designation, Type, Balance) VALUES ('Bank', 'Checking', 500000), "
+                   "('Savings', 'Savings', 900000)");
         db.execute("INSERT INTO Expenditures (Category, [Date], Account, Description, Cost, Remarks, Posted) "
-                   "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, 'ream', 'NO')");
+                   "VALUES ('Supplies', '2026-05-01', 'Bank', 'Paper', 100000, 'ream', 'NO'), "
+                   "('Postage', '2026-05-02', 'Savings', 'Stamps', 110100, 'book', 'NO')");
         db.execute("INSERT INTO ExpendituresArchive (Category, [Date], Account, Description, Cost, Remarks, Posted) "
-                   "VALUES ('Supplies', '2025-05-01', 'Bank', 'Toner', 200000, 'old', 'NO')");
+                   "VALUES ('Supplies', '2025-05-01', 'Bank', 'Toner', 200000, 'old', 'NO'), "
+                   "('Supplies', '2025-06-01', 'Savings', 'Ink', 210000, 'older', 'NO')");
         ws->state.gDatabase.reset();
         mdi = std::make_unique<app::MainMDI>(ws->state);
         QObject::connect(&mdi->screens(), &app::ScreenRegistry::registered, [this](const QString& n) { screens << n; });
@@ -317,6 +347,8 @@ struct Found {
     Command command;
     std::vector<ui::ScriptedPrompt::Shown> questions;
     std::vector<Subject> subjects;
+    // Every row the command changes or removes when nothing happens meanwhile.
+    std::set<std::pair<QString, qint64>> touched;
     bool writes = false;
 };
 
@@ -328,8 +360,9 @@ Found explore(std::unique_ptr<Program>& p, const Command& c, std::vector<Command
     if (!p) p = std::make_unique<Program>();
     p->prompt.shown.clear();
     const Digest before = digest(p->db());
+    const QStringList shownBefore = p->prompt.screensShow();
     const QStringList offered = p->run(c);
-    Found f{c, {}, {}, false};
+    Found f{c, {}, {}, {}, false};
     for (const auto& s : p->prompt.shown)
         if (s.kind == "message" && s.buttons != ui::Buttons::Ok) f.questions.push_back(s);
     const Digest after = digest(p->db());
@@ -337,6 +370,7 @@ Found explore(std::unique_ptr<Program>& p, const Command& c, std::vector<Command
         const auto now = after.find(key);
         if (now != after.end() && now->second.values == row.values) continue;
         f.writes = true;
+        f.touched.insert(key);
         const QString column = markedColumn(row.table, row, now == after.end() ? nullptr : &now->second);
         if (!column.isEmpty()) f.subjects.push_back({row.table, row.key, column});
     }
@@ -344,7 +378,14 @@ Found explore(std::unique_ptr<Program>& p, const Command& c, std::vector<Command
     if (popUpCommands && c.path.size() == 1)
         for (const QString& b : offered) popUpCommands->push_back({c.screen, {c.path.front(), b}, c.tab});
     const auto* record = dynamic_cast<app::RecordScreen*>(p->mdi->screens().screen(c.screen));
-    if (f.writes || p->metPopUp || !f.questions.empty() || !p->mdi->screens().isOpen(c.screen) ||
+    // A screen moved to another record (Next, a pick) is not as a new program shows it.
+    const QStringList shownAfter = p->prompt.screensShow();
+    const bool moved = std::any_of(shownBefore.begin(), shownBefore.end(), [&](const QString& was) {
+        const QString box = was.section('=', 0, 0) + "=";
+        return std::any_of(shownAfter.begin(), shownAfter.end(),
+                           [&](const QString& now) { return now.startsWith(box) && now != was; });
+    });
+    if (f.writes || p->metPopUp || moved || !f.questions.empty() || !p->mdi->screens().isOpen(c.screen) ||
         (record && record->mode != app::Mode::Browse))
         p.reset();
     return f;
@@ -449,8 +490,19 @@ TEST(QuestionsMeanwhile, NoQuestionsAnswerWritesOverWhatAnotherWorkstationDidWhi
                     p.run(f.command);
                     if (p.prompt.shownAtMeanwhile < 0) continue;   // the question did not come this time
                     EXPECT_TRUE(acted) << "the file was held while the question was open";
+                    EXPECT_TRUE(p.prompt.movedBehind.isEmpty())
+                        << "the screen changed behind the open question: " << p.prompt.movedBehind.join("; ").toStdString();
                     const QString told = p.prompt.toldSince();
                     const Digest now = digest(p.db());
+                    // Only the subject and what its write moves: never the record a screen showed by the time the answer came.
+                    for (const auto& [key, row] : afterMeanwhile) {
+                        const auto was = now.find(key);
+                        if (was != now.end() && was->second.values == row.values) continue;
+                        EXPECT_TRUE(f.touched.count(key))
+                            << row.table.toStdString() << " " << key.second << " "
+                            << (was == now.end() ? "removed" : "changed") << ", which the command does not touch; told: "
+                            << told.toStdString();
+                    }
                     if (m == Meanwhile::Save) {
                         // Nothing written over unseen: the other's change stands, or the user was told of it.
                         for (const Subject& s : f.subjects) {

@@ -194,6 +194,6 @@ TEST(SaveCheckDecisions, ADeleteMetByAChangeAsksAgainInTheChecksWords)
               "This record was changed on another workstation since it was shown: Phone changed; Notes changed.\n\n"
               "Nothing has been deleted yet. Delete this record all the same?");
     SavedChange archived = of(Kind::RowArchived, "the record was moved to the archive");
-    EXPECT_EQ(SaveCheck::archivedBeforeDeleteText(found({archived})),
+    EXPECT_EQ(SaveCheck::goneBeforeDeleteText(found({archived})),
               "Record has been moved to the archive by another user. Nothing has been deleted.");
 }

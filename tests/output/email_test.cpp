@@ -165,6 +165,25 @@ TEST_F(InvoiceEmailTest, EmptyToIsRefusedAndTheDialogStays)
     EXPECT_EQ(mail.sent.size(), 1u);
 }
 
+// The invoice deleted or archived by another workstation after the dialog
+// opened: nothing goes out (an empty page under its number), the user is told
+// why, and the dialog stays with the typing.
+TEST_F(InvoiceEmailTest, AnInvoiceGoneSinceTheDialogOpenedIsNotSent)
+{
+    auto d = open();
+    d->invoiceTable = "Invoices";
+    d->invoiceIndex = invoice;
+    d->RichTextBox1->setPlainText("Please find it attached.");
+    auto other = env.workstation("BETA", "2222");
+    other->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {invoice});
+    d->cmdSend->click();
+    EXPECT_TRUE(mail.sent.empty());
+    EXPECT_EQ(ws->prompt->lastText(), "The invoice this message is about has been deleted or moved to the archive by "
+                                      "another user since this window opened. Nothing has been sent.");
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(d->RichTextBox1->toPlainText(), "Please find it attached.");
+}
+
 TEST_F(InvoiceEmailTest, FailedSendIsReportedAndLeavesNoFiles)
 {
     mail.fail = true;

@@ -8,6 +8,7 @@
 // says (by default it ends the wait at once, as the user's Stop Waiting does),
 // so no test waits for a time.
 #include "data/Database.h"
+#include "ui/CommandUnderWay.h"
 
 #include <QFile>
 #include <QString>
@@ -60,7 +61,13 @@ struct BusyWaiterDouble : data::BusyWaiter {
     // The answer to the n-th question (1 for the first): false ends the wait.
     std::function<bool(int n, int waitedMs)> answer = [](int, int) { return false; };
     int quietMs() const override { return quiet; }
-    bool waitOn(int waitedMs) override { return answer(++asked, waitedMs); }
+    // Each question comes after a pass of the wait, as the program's notice
+    // runs it: what comes due meanwhile (a screen's timer) meets the command.
+    bool waitOn(int waitedMs) override
+    {
+        ui::waitPass(0);
+        return answer(++asked, waitedMs);
+    }
     void waitOver() override { ++waitsOver; }
 };
 

@@ -14,10 +14,16 @@
 // let something through that it should have told in its own words. A test
 // that causes one on purpose switches this off for its own scope.
 //
+// Every question a test answers and every wait for a busy file makes every
+// screen's timer come due first (support/TimersComeDue.h), as a user's box
+// and wait do.
+//
 // Every test also has a Linux desktop's keys (support/DesktopKeys.h), not the
 // Windows ones Qt's offscreen platform would answer.
 #include "app/Application.h"
 #include "support/DesktopKeys.h"
+#include "support/TimersComeDue.h"
+#include "ui/CommandUnderWay.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -30,6 +36,7 @@ int main(int argc, char** argv)
     app.setEscapeWatch([](const QString& what) {
         ADD_FAILURE() << "a failure reached the event loop: " << what.toStdString();
     });
+    ui::setComeDue(testing_support::screensTimersComeDue);
     QApplication::setApplicationName("Dictalyne");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,6 @@
 #include "platform/help/Help.h"
 
+#include "ui/CommandUnderWay.h"
 #include "ui/Prompt.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,9 @@ bool open(const QUrl& url, Failed failed)
     const auto ended = [p, done, failed](bool ok) {
         if (std::exchange(*done, true)) return;
         p->deleteLater();
-        if (!ok && failed) failed();
+        // Told once no command is under way: the program may be asking or
+        // waiting by the time the opener gives up.
+        if (!ok && failed) ui::whenCommandEnds(nullptr, failed);
     };
     QObject::connect(p, &QProcess::finished, p, [ended](int code, QProcess::ExitStatus status) {
         ended(status == QProcess::NormalExit && code == 0);

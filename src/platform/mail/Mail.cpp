@@ -2,6 +2,7 @@
 
 #include "data/Settings.h"
 #include "platform/text/FileText.h"
+#include "ui/CommandUnderWay.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -373,7 +374,9 @@ SendResult DesktopComposer::compose(const Message& m)
         QObject::connect(p, &QProcess::finished, p, [p, said, command = command_, told = endedLater()] {
             *said += p->readAllStandardError();
             const SendResult end = composeEnd(*p, command, *said);
-            if (!end.ok() && told) told(end);
+            // Told once no command is under way: the program may be asking
+            // or waiting by the time the mail program gives up.
+            if (!end.ok() && told) ui::whenCommandEnds(nullptr, [told, end] { told(end); });
             p->deleteLater();
         });
         return {Status::Sent, {}, command_};
