@@ -244,9 +244,13 @@ QWidget* ScreenRegistry::open(const QString& name)
         forget(n);
         emit closed(n);
     });
-    connect(sub, &QObject::destroyed, this, [this, name]() {
-        const bool wasOpen = std::any_of(open_.begin(), open_.end(), [&](const Open& o) { return o.name == name; });
-        forget(name);
+    // Only this window: an earlier one of the same name may be deleted late
+    // (a deferred delete run by a box's event loop) after the screen was
+    // opened again.
+    connect(sub, &QObject::destroyed, this, [this, name](QObject* gone) {
+        const auto isGone = [&](const Open& o) { return o.name == name && (!o.window || o.window.data() == gone); };
+        const bool wasOpen = std::any_of(open_.begin(), open_.end(), isGone);
+        std::erase_if(open_, isGone);
         if (wasOpen) emit closed(name);
     });
     sub->show();

@@ -40,6 +40,9 @@ struct AccountScreen : TwoWorkstations {
     {
         mdi.action("mnuAccounts")->trigger();
         QTest::qWait(20);
+        // What the opening command left for its end (the screen's coming to
+        // the front) has run before the test reads the screen, however slow the machine.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         return mdi.findChild<frmAccounts*>();
     }
     static void type(QLineEdit* box, const QString& text)

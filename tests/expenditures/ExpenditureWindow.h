@@ -33,6 +33,9 @@ struct ExpenditureWindow : TwoWorkstations {
     {
         mdi.action(command)->trigger();
         QTest::qWait(20);
+        // What the opening command left for its end (the screen's coming to
+        // the front) has run before the test reads the screen, however slow the machine.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         const QString name = QString(command) == "mnuExpenditures" ? "frmExpenditures" : "frmExpendituresArchive";
         return mdi.findChild<expenditures::frmExpenditures*>(name);
     }
