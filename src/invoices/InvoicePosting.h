@@ -360,8 +360,8 @@ private:
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
     // The client row a name names: the one whose Balance a posting under
     // that name moves, and whose Index the invoice then carries. The file
-    // holds each name once, letter case aside (its unique index compares
-    // names as the lookup does), so the first is the only one.
+    // holds each name once, the case of the letters A to Z aside (its unique
+    // index compares names as the lookup does), so the first is the only one.
     struct NamedClient {
         qint64 index = 0;
         QVariant select;   // its lock or row mark
