@@ -1599,7 +1599,8 @@ void RecordScreen::tellFailure(const data::DbError& e)
     if (activating_ && loadFailure_ == e.number()) return;
     if (!shownOnce_) loadFailure_ = e.number();
     if (TellDamageOnce(state_, table_, e)) return;
-    state_.prompt->error(Application::failureText(e.text()));
+    // A file held elsewhere, or one none may write, in its own words alone: no error to try again at once.
+    state_.prompt->error(busyOrFailureText(e, Application::kFailureText, true));
 }
 
 void RecordScreen::shownRowUnreadable(const data::DbError& e)

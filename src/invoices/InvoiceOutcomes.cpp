@@ -50,6 +50,29 @@ QString neverSavedCaption() { return "Not Saved Yet:\r\nSave it first"; }
 
 QString neverSavedNote() { return " (not saved yet: not in the client's balance; save it on the Invoice screen)"; }
 
+QString NeverSaved::flag(qint64 index, bool browsing) const
+{
+    if (!browsing || index == 0) return {};
+    try {
+        return posting_.isPosted(index) ? QString() : neverSavedCaption();
+    } catch (const data::DbError&) {
+        // Safe to show no flag: Print, Send and the archive move ask again before they act, and tell what failed.
+        return {};
+    }
+}
+
+QString NeverSaved::refusal(qint64 index, const QString& refused, const QString& thenDo) const
+{
+    return posting_.isPosted(index) ? QString() : neverSavedText(refused, thenDo);
+}
+
+QString itemsShownAgainText(bool read)
+{
+    return read ? "\n\nThe items show the other workstation's changes, and what you typed in the cells you typed into."
+                : "\n\nThe items could not be read again, so they stay as you typed them: saved again, they replace "
+                  "the other workstation's.";
+}
+
 SaveRefusalTold saveRefusalTold(Outcome o, const QString& holder, const QString& subject, bool checksNumber)
 {
     if (o == Outcome::NumberTaken && !checksNumber) o = Outcome::DuplicateNumber;

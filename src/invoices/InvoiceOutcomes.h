@@ -21,6 +21,28 @@ QString neverSavedCaption();
 // What the invoices list shows after such an invoice's number.
 QString neverSavedNote();
 
+// What is decided of an invoice never saved, from what the posting finds of
+// it: the flag the invoice screen shows over it, and whether an output of it
+// (a print, a send, the archive move; the invoices list's too) is refused.
+class NeverSaved {
+public:
+    explicit NeverSaved(const InvoicePosting& posting) : posting_(posting) {}
+    // The flag shown over invoice `index` while it is browsed (none while it
+    // is added or edited, whose own word shows, nor for a saved invoice).
+    QString flag(qint64 index, bool browsing) const;
+    // What is said when invoice `index` would be `refused` (see
+    // neverSavedText); empty: it was saved, and may go. Throws data::DbError.
+    QString refusal(qint64 index, const QString& refused, const QString& thenDo) const;
+
+private:
+    const InvoicePosting& posting_;
+};
+
+// What the items say once another workstation's change to them is shown:
+// the cells typed into keep the typing, the rest show the other's values
+// (`read`); or, the items not read again, that they stay as typed.
+QString itemsShownAgainText(bool read);
+
 // A save the posting refused: what is said, whether as an error, and
 // whether the number box is the one to mend. Nothing was stored: the typed
 // values stay to be mended and saved again. `checksNumber`: the screen

@@ -256,15 +256,22 @@ void InvoicePosting::moveBookedRowsAfter(const QString& starts, const QString& j
                  {json});
 }
 
+std::optional<InvoicePosting::NamedClient> InvoicePosting::clientNamed(const QString& clientName) const
+{
+    if (clientName.isEmpty()) return std::nullopt;
+    const auto rows =
+        db_->rows("SELECT [Index], [Select] FROM Clients WHERE [Client Name] = ? ORDER BY [Index] LIMIT 1", {clientName});
+    if (rows.empty()) return std::nullopt;
+    return NamedClient{rows.front()[0].toLongLong(), rows.front()[1]};
+}
+
 bool InvoicePosting::postToClient(const QString& clientName, Currency delta)
 {
-    if (clientName.isEmpty()) return false;
-    const auto rows = db_->rows("SELECT [Index], [Select] FROM Clients WHERE [Client Name] = ?", {clientName});
-    if (rows.empty()) return false;
-    const QVariant select = rows.front()[1];
-    if (data::isHeldByAnother(select, me_)) throw ClientHeldError{select.toString()};
+    const std::optional<NamedClient> client = clientNamed(clientName);
+    if (!client) return false;
+    if (data::isHeldByAnother(client->select, me_)) throw ClientHeldError{client->select.toString()};
     step("client: balance");
-    db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?", {money(delta), rows.front()[0]});
+    db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?", {money(delta), client->index});
     refreshLastPayment(clientName);
     return true;
 }
@@ -620,13 +627,9 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         // (postToClient), so the invoice, its items and its payment row carry
         // that client's Index too; with another (or none) the account's
         // statement, which lists a client's rows by its Index, leaves the
-        // invoice out while the Balance holds it. Names compare here as the
-        // posting finds the client by them.
-        if (!h.clientName.isEmpty()) {
-            const QVariant named =
-                db_->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ? ORDER BY [Index] LIMIT 1", {h.clientName});
-            if (named.isValid() && !named.isNull()) h.clientIndex = named.toLongLong();
-        }
+        // invoice out while the Balance holds it. The Index is taken by the
+        // one lookup the posting finds the client by (clientNamed).
+        if (const std::optional<NamedClient> named = clientNamed(h.clientName)) h.clientIndex = named->index;
         // What the client stood at when the screen filled the box may have
         // moved since (another workstation's invoice or payment): unless the
         // user typed a balance, a new invoice starts where the chain stands now.

@@ -358,6 +358,15 @@ private:
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
+    // The client row a name names: the one whose Balance a posting under
+    // that name moves, and whose Index the invoice then carries. The file
+    // holds each name once, the case of the letters A to Z aside (its unique
+    // index compares names as the lookup does), so the first is the only one.
+    struct NamedClient {
+        qint64 index = 0;
+        QVariant select;   // its lock or row mark
+    };
+    std::optional<NamedClient> clientNamed(const QString& clientName) const;
     // Whether the client the screen chose is gone from the client records:
     // neither its Index nor its name is there any more.
     bool clientGone(qint64 clientIndex, const QString& clientName) const;

@@ -29,19 +29,19 @@ bool ItemRows::showAgain(std::vector<ItemRow> rows)
     return true;
 }
 
-void ItemRows::keepTypedOver(std::vector<ItemRow> stored)
+std::vector<ItemRow> typedKeptOver(const std::vector<ItemRow>& shown, std::vector<ItemRow> stored)
 {
     for (ItemRow& now : stored) {
-        const auto shown = std::find_if(rows_.begin(), rows_.end(), [&](const ItemRow& r) { return r.index() == now.index(); });
-        if (shown == rows_.end()) continue;
-        if (shown->typedInto(kItemIdColumn)) now.itemId = shown->itemId;
-        if (shown->typedInto(kDescriptionColumn)) now.description = shown->description;
-        if (shown->typedInto(kUnitPriceColumn)) now.unitPrice = shown->unitPrice;
-        if (shown->typedInto(kTaxColumn)) now.taxPercent = shown->taxPercent;
-        now.priceTyped = shown->priceTyped;
-        now.typedCells = shown->typedCells;
+        const auto was = std::find_if(shown.begin(), shown.end(), [&](const ItemRow& r) { return r.index() == now.index(); });
+        if (was == shown.end()) continue;
+        if (was->typedInto(kItemIdColumn)) now.itemId = was->itemId;
+        if (was->typedInto(kDescriptionColumn)) now.description = was->description;
+        if (was->typedInto(kUnitPriceColumn)) now.unitPrice = was->unitPrice;
+        if (was->typedInto(kTaxColumn)) now.taxPercent = was->taxPercent;
+        now.priceTyped = was->priceTyped;
+        now.typedCells = was->typedCells;
     }
-    show(std::move(stored));
+    return stored;
 }
 
 std::vector<ItemLine> ItemRows::lines() const { return linesOf(rows_); }

@@ -31,6 +31,12 @@ struct ItemRow {
     qint64 index() const { return stored.size() > 1 ? stored[1].toLongLong() : 0; }
 };
 
+// The same invoice's rows as stored now, another workstation's change among
+// them, over the rows `shown`: each cell typed into since the rows were read
+// keeps what was typed, every other cell takes what is stored. The rows are
+// the stored ones: one added elsewhere comes, one removed elsewhere goes.
+std::vector<ItemRow> typedKeptOver(const std::vector<ItemRow>& shown, std::vector<ItemRow> stored);
+
 class ItemRows : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,12 +54,10 @@ public:
     // a Shift-extension starts; true then. Otherwise they are shown anew.
     bool showAgain(std::vector<ItemRow> rows);
     void clear() { show({}); }
-    // The same invoice's rows as stored now, another workstation's change
-    // among them: the cells typed into since the rows were read keep what
-    // was typed, every other cell shows what is stored (a header box does the
-    // same), so a Save writes back no value the user did not type. Rows are
-    // as stored: one added elsewhere shows, one removed elsewhere goes.
-    void keepTypedOver(std::vector<ItemRow> stored);
+    // The same invoice's rows as stored now shown with what was typed kept
+    // (typedKeptOver), as a header box keeps it: a Save writes back no value
+    // the user did not type.
+    void keepTypedOver(std::vector<ItemRow> stored) { show(typedKeptOver(rows_, std::move(stored))); }
     const std::vector<ItemRow>& rows() const { return rows_; }
     // The rows' values as the posting writes them: a price cell emptied by typing as 0.
     std::vector<ItemLine> lines() const;

@@ -141,27 +141,20 @@ void frmInvoice::FillTxtBoxes()
 
 QString frmInvoice::freeRowFlag() const
 {
-    // An add or an edit shows its own word.
-    if (mode == Mode::Add || mode == Mode::Edit || shownIndex_ == 0) return {};
-    try {
-        return posting_.isPosted(shownIndex_) ? QString() : neverSavedCaption();
-    } catch (const DbError&) {
-        // Safe to show no flag: Print and Send ask again before they act, and tell what failed.
-        return {};
-    }
+    return NeverSaved(posting_).flag(shownIndex_, mode != Mode::Add && mode != Mode::Edit);
 }
 
-bool frmInvoice::refuseNeverSavedOutput(const QString& refused, const QString& thenDo)
+bool frmInvoice::refuseNeverSaved(const QString& refused, const QString& thenDo)
 {
-    bool posted = true;
+    QString told;
     try {
-        posted = posting_.isPosted(shownIndex_);
+        told = NeverSaved(posting_).refusal(shownIndex_, refused, thenDo);
     } catch (const DbError& e) {
         tellFailure(e);
         return true;
     }
-    if (posted) return false;
-    state_.prompt->info(neverSavedText(refused, thenDo));
+    if (told.isEmpty()) return false;
+    state_.prompt->info(told);
     return true;
 }
 
@@ -715,11 +708,10 @@ QString frmInvoice::ShowPartsChangedElsewhere()
         SetColumns();
     } catch (const DbError& e) {
         tellFailure(e);
-        return "\n\nThe items could not be read again, so they stay as you typed them: saved again, they replace "
-               "the other workstation's.";
+        return itemsShownAgainText(false);
     }
     ComputeTotals();
-    return "\n\nThe items show the other workstation's changes, and what you typed in the cells you typed into.";
+    return itemsShownAgainText(true);
 }
 
 void frmInvoice::AfterSave(qint64 index)
@@ -794,7 +786,9 @@ void frmInvoice::cmdArchive_Click()
 {
     if (mode != Mode::Browse || !hasRows() || shownIndex_ == 0 || !tables_.hasArchiveMove()) return;
     atShown();   // the move goes on to the invoice that follows the one shown
-    if (refuseHeldRow() || refuseNeverSaved()) return;
+    // Asked before the question: the move refuses it all the same (and a
+    // save on another workstation can only make it saved meanwhile).
+    if (refuseHeldRow() || refuseNeverSaved("moved to the archive", "archive")) return;
     const auto move = [this](qint64 key) {
         const PostingResult r = posting_.archive(key);
         return app::archiveMoveOf(r.outcome, r.holder);
@@ -806,20 +800,6 @@ void frmInvoice::cmdArchive_Click()
     } catch (const DbError& e) {
         shownRowUnreadable(e);
     }
-}
-
-bool frmInvoice::refuseNeverSaved()
-{
-    // Asked before the question: the move refuses it all the same (and a
-    // save on another workstation can only make it saved meanwhile).
-    try {
-        if (posting_.isPosted(shownIndex_)) return false;
-    } catch (const DbError& e) {
-        tellFailure(e);
-        return true;
-    }
-    state_.prompt->info(neverSavedText("moved to the archive", "archive"));
-    return true;
 }
 
 // ====================================================================== navigation
@@ -839,14 +819,14 @@ void frmInvoice::stepInvoice(bool forward)
 
 void frmInvoice::cmdPrint_Click()
 {
-    if (shownIndex_ == 0 || refuseNeverSavedOutput("printed", "print")) return;
+    if (shownIndex_ == 0 || refuseNeverSaved("printed", "print")) return;
     printChosenReport(*gridReports, shownIndex_);
 }
 
 void frmInvoice::cmdSend_Click()
 {
     if (!config_.sends || shownIndex_ == 0 || !state_.services) return;
-    if (refuseNeverSavedOutput("sent", "send")) return;
+    if (refuseNeverSaved("sent", "send")) return;
     QString number;
     try {
         number = store_.invoiceNumber(shownIndex_);

@@ -150,13 +150,11 @@ protected:
     // The row an add stored made the one shown, with its number (`numberAnew`:
     // written also where the box holds it already) and its items.
     void showAddedRow(const InvoicePosting::NewInvoice& inv, bool numberAnew);
-    // The archive move of an invoice never saved (its amount in no balance yet) refused, said; true when refused.
-    bool refuseNeverSaved();
     // An invoice never saved (it holds its unposted mark: its amount is in no
-    // client's balance) is flagged while it is shown, and refused to a Print
-    // or a Send with what to do (see neverSavedText).
+    // client's balance) is flagged while it is shown, and refused to a Print,
+    // a Send or the archive move with what to do, said; true when refused (NeverSaved).
     QString freeRowFlag() const override;
-    bool refuseNeverSavedOutput(const QString& refused, const QString& thenDo);
+    bool refuseNeverSaved(const QString& refused, const QString& thenDo);
     // The save's check takes in the items, as the grid writes them, and the archive move's number.
     app::SnapshotOf SaveWrites() const override;
     bool AddWritesStoredRow() const override { return true; }   // the add stored its numbered row at once

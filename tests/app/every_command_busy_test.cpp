@@ -4,9 +4,11 @@
 // that is shown and enabled, in browse and in an edit begun by typing; and
 // every command of the main window's menus. Each is given under an open
 // write and under the file locked whole, the wait ended at once (the user's
-// Stop Waiting). Whatever it does, it lets no failure reach the event loop,
-// says no generic "An error has been encountered", tells the busy file's
-// words at most once and changes nothing while the hold lasts; where it tells
+// Stop Waiting), and on a file that cannot be written. Whatever it does, it
+// lets no failure reach the event loop, says no generic "An error has been
+// encountered", tells the busy file's words at most once (a read-only file's
+// never: its own words), leaves no hourglass pointer behind and changes
+// nothing while the hold lasts; where it tells
 // them it has done nothing: the screen stays, in the same mode, with the
 // typing, and the same command given again once the file is free is not
 // refused. A question the command asks takes the scripted prompt's default; a
@@ -121,7 +123,10 @@ struct ModalCloser {
 
 enum class Situation { Browse, Edit };
 
-QString holdName(HeldFile::Hold h) { return h == HeldFile::Hold::Whole ? "the file locked whole" : "a write held"; }
+QString holdName(HeldFile::Hold h)
+{
+    return h == HeldFile::Hold::Whole ? "the file locked whole" : h == HeldFile::Hold::ReadOnly ? "a read-only file" : "a write held";
+}
 
 // The buttons of a screen a user can press now, by name.
 QStringList pressable(QWidget* screen)
@@ -212,12 +217,14 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
     {
         const ModalCloser closer;
         BusyWaiterDoubleInPlace waiter;
-        HeldFile other(p.env.dbPath(), hold);
+        HeldFile other(p.env.dbPath(), hold, p.ws->state.gDatabase);
         EXPECT_TRUE(other.holding());
         press();
         QCoreApplication::processEvents();
         other.letGo();
     }
+    // The pointer is the user's again, whatever the command met.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
     // Nothing the hold let through: the other program wrote nothing, so whatever changed is the command's.
     EXPECT_EQ(testing_support::archiveTables(p.db()), tables) << "the file changed while the hold lasted";
     const QStringList told = p.told();
@@ -230,6 +237,8 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
                                "Cannot Complete"})
         EXPECT_FALSE(all.contains(hiding, Qt::CaseInsensitive)) << all.toStdString();
     const bool refused = all.contains(data::fileBusyText()) || all.contains("cannot be written");
+    // A file that cannot be written is told as that, never as one another program is using.
+    if (hold == HeldFile::Hold::ReadOnly) EXPECT_FALSE(all.contains(data::fileBusyText())) << all.toStdString();
     // A command that took the user to another screen (a close, a list's entry
     // form, a go-to) was done: the busy words are the new screen's, which
     // could not read its rows as it came to the front.
@@ -394,5 +403,28 @@ TEST_F(EveryCommandBusy, EveryMenuCommandWithTheFileLockedWhole)
 {
     Tally t;
     everyMenuCommand(HeldFile::Hold::Whole, t);
+    std::cout << "commands given: " << t.commands << ", refused: " << t.refused << "\n";
+}
+
+TEST_F(EveryCommandBusy, EveryButtonOfEveryScreenInBrowseOnAReadOnlyFile)
+{
+    Tally t;
+    everyButton(Situation::Browse, HeldFile::Hold::ReadOnly, t);
+    EXPECT_GT(t.refused, 0);
+    std::cout << "commands given: " << t.commands << ", refused: " << t.refused << "\n";
+}
+
+TEST_F(EveryCommandBusy, EveryButtonOfEveryRecordScreenInAnEditOnAReadOnlyFile)
+{
+    Tally t;
+    everyButton(Situation::Edit, HeldFile::Hold::ReadOnly, t);
+    EXPECT_GT(t.refused, 0);
+    std::cout << "commands given: " << t.commands << ", refused: " << t.refused << "\n";
+}
+
+TEST_F(EveryCommandBusy, EveryMenuCommandOnAReadOnlyFile)
+{
+    Tally t;
+    everyMenuCommand(HeldFile::Hold::ReadOnly, t);
     std::cout << "commands given: " << t.commands << ", refused: " << t.refused << "\n";
 }

@@ -279,3 +279,61 @@ TEST(ClientCopy, TheCopysOutcomeFollowsTheRecordsAndTheAnswer)
                   QString(c.copied) == "Zed" ? 1 : 0);
     }
 }
+
+// Each of the eight columns the copy writes, changed on another workstation
+// while the over-write's question is open: named and asked about again, never
+// written over unseen; No keeps the other's value, Yes writes the block.
+TEST(ClientCopy, AChangeElsewhereToAnyColumnItWritesIsNamedAndAskedAgain)
+{
+    struct Column {
+        const char* column;
+        const char* named;    // how the question names it
+        const char* first;    // Acme's value before the copy
+        const char* theirs;   // saved elsewhere while the question is open
+        const char* copied;   // the block's ("": none, stored as Null)
+    };
+    const Column columns[] = {
+        {"Client Name", "Name", "Acme", "Acme Ltd", "Acme"},
+        {"Street", "Street", "Old St", "2 Side St", "1 Main St"},
+        {"City", "City", "Oldtown", "Newtown", "Springfield"},
+        {"State", "State", "OH", "NY", ""},
+        {"Postal Code", "Postal Code", "99999", "54321", "12345"},
+        {"Phone", "Phone", "555-0", "555-9", "555-1"},
+        {"Fax", "Fax", "0113 496", "0113 777", ""},
+        {"e-mail", "e-mail", "old@b.c", "new@b.c", "a@b.c"},
+    };
+    using O = ClientCopy::Copied::Outcome;
+    for (const Column& c : columns) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.column) + (yes ? ", Yes" : ", No"));
+            TestEnv env;
+            auto ws = env.workstation("ALPHA", "1111");
+            auto other = env.workstation("BETA", "2222");
+            data::Database& db = *ws->state.gDatabase;
+            const qint64 acme = addClient(db, "Acme", m("80"));
+            for (const Column& each : columns)
+                db.execute("UPDATE Clients SET [" + QString(each.column) + "] = ? WHERE [Index] = ?", {each.first, acme});
+            const auto stored = [&](const char* column) {
+                return db.scalar("SELECT [" + QString(column) + "] FROM Clients WHERE [Index] = ?", {acme}).toString();
+            };
+            QStringList asked;
+            const ClientCopy::Copied done = ClientCopy(ws->state.gDatabase).copy(block("Acme"), [&](const QString& q) {
+                asked << q;
+                if (asked.size() == 1)
+                    other->state.gDatabase->execute("UPDATE Clients SET [" + QString(c.column) + "] = ? WHERE [Index] = ?",
+                                                    {c.theirs, acme});
+                return asked.size() == 1 || yes;
+            });
+            ASSERT_EQ(asked.size(), 2) << "written over unseen: " << stored(c.column).toStdString();
+            EXPECT_EQ(asked.back(), QString("The client \"Acme\" was changed on another workstation since it was shown: "
+                                            "%1 changed from \"%2\" to \"%3\".\n\nNothing has been copied yet. Do you "
+                                            "wish to over-write it all the same?")
+                                        .arg(c.named, c.first, c.theirs));
+            EXPECT_EQ(done.outcome, yes ? O::Overwritten : O::Declined);
+            for (const Column& each : columns) {
+                const char* expected = yes ? each.copied : &each == &c ? each.theirs : each.first;
+                EXPECT_EQ(stored(each.column), expected) << each.column;
+            }
+        }
+    }
+}

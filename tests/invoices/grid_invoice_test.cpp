@@ -10,12 +10,14 @@
 #include "grids/ListEngine.h"
 #include "grids/ListPaging.h"
 #include "grids/ListPrinter.h"
+#include "grids/frmCustomize.h"
 #include "invoices/GridInvoice.h"
 #include "invoices/frmInvoice.h"
 #include "payments/GridPayment.h"
 #include "program/ScreenCatalogue.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -37,6 +39,7 @@
 #include "support/PdfText.h"
 #include "support/Pictures.h"
 #include "support/Regions.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace invoices;
@@ -902,6 +905,57 @@ TEST_F(InvoicesList, TheItemsViewPutsAHighlightKeptOnItsLastRowOnRowFifteen)
             l.MSFlexGrid1_Click(kept, 2);
             l.FillGrid();
             EXPECT_EQ(l.currentRow(), back) << "kept " << kept;
+        }
+        l.cmdClose_Click();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The invoices list names an invoice never saved in its Invoice Number cell,
+// wherever the user has that column: as built, dragged along the header, or
+// taken out and put back last through Customize Grid. No other cell of the
+// row says it, and no other row.
+TEST_F(InvoicesList, AnInvoiceNeverSavedIsNamedInItsNumbersCellWhereverTheColumnStands)
+{
+    const qint64 counted = countedInvoice(db, "C-9", "Birch", "10", "30");
+    const struct {
+        const char* where;
+        std::function<void(GridInvoice&)> move;
+    } cases[] = {
+        {"as built", [](GridInvoice&) {}},
+        {"dragged after Client Name", [](GridInvoice& l) { l.MSFlexGrid1->horizontalHeader()->moveSection(2, 4); }},
+        {"put back last through Customize Grid",
+         [](GridInvoice& l) {
+             grids::frmCustomize dlg(l, "Invoice", &l);
+             const auto shown = dlg.List2->findItems("Invoice Number", Qt::MatchExactly);
+             ASSERT_EQ(shown.size(), 1);
+             dlg.List2->setCurrentItem(shown.first());
+             dlg.Command2_Click();
+             const auto offered = dlg.List1->findItems("Invoice Number", Qt::MatchExactly);
+             ASSERT_EQ(offered.size(), 1);
+             dlg.List1->setCurrentItem(offered.first());
+             dlg.Command1_Click();
+             dlg.cmdEnter_Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        GridInvoice& l = open();
+        ASSERT_NO_FATAL_FAILURE(c.move(l));
+        const int number = int(l.headerTexts().indexOf("Invoice Number"));
+        ASSERT_GT(number, 1) << l.headerTexts().join(", ").toStdString();
+        if (&c != &cases[0]) EXPECT_NE(number, 2) << "the column did not move";
+        const int row = rowOf(l, counted);
+        ASSERT_GT(row, 0);
+        for (int r = 1; r < l.gridRows(); ++r) {
+            for (int col = 0; col < l.headerTexts().size(); ++col) {
+                const QString cell = l.gridText(r, col).trimmed();
+                if (r == row && col == number)
+                    EXPECT_EQ(cell, "C-9 (not saved yet: not in the client's balance; save it on the Invoice screen)");
+                else
+                    EXPECT_FALSE(cell.contains("not saved")) << l.headerTexts()[col].toStdString() << ": "
+                                                              << cell.toStdString();
+            }
         }
         l.cmdClose_Click();
         QCoreApplication::processEvents();

@@ -34,7 +34,11 @@ struct Typed : InvoiceWindowFixture {
     {
         s->txtClient->setFocus();
         s->txtClient->selectAll();
-        QTest::keyClicks(s->txtClient, text);
+        // A letter outside A to Z comes as the text of a key no key code names, as a desktop's keyboard sends it.
+        for (const QChar ch : text) {
+            const Qt::Key key = ch.unicode() < 0x80 ? QTest::asciiToKey(char(ch.unicode())) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, s->txtClient, key, QString(ch), Qt::NoModifier);
+        }
         QTest::keyClick(s->txtClient, Qt::Key_Tab);
         settle();
     }
@@ -89,5 +93,52 @@ TEST(TypedClient, ANameTypedIntoTheBoxIsTheClientItNamesAsAPickIs)
         EXPECT_EQ(testing_support::statementEnd(w.ws->state.gDatabase, w.baker),
                   std::make_pair(ui::moneyText(cur(c.bakerAfter)).toStdString(),
                                  ui::moneyText(cur(c.bakerAfter)).toStdString()));
+    }
+}
+
+// Can the file hold two clients of one name? Not as the program compares
+// names: its unique index on Client Name refuses a second name that differs
+// only in the letter case of A to Z, as the lookup of a typed name compares
+// them. Names that differ in the case of a letter outside A to Z ("Ärzte
+// Nord", "ärzte Nord") are two names to it, and two clients. A typed name is
+// the client whose name it is: that client's Balance moves and the invoice,
+// its items and its payment row carry that client's Index, never the other's.
+TEST(TypedClient, OfTwoClientsWhoseNamesDifferInALettersCaseTheTypedNameIsItsOwn)
+{
+    {
+        Typed w;
+        try {
+            addClient(w.db(), "BAKER", m("0"));
+            FAIL() << "a second Baker was added";
+        } catch (const data::DbError& e) {
+            EXPECT_EQ(e.number(), data::err::DuplicateKey);
+        }
+    }
+    const struct {
+        const char* typed;
+        bool first;   // the client filed under: the first added, or the one added after it
+    } cases[] = {{"Ärzte Nord", true}, {"ärzte Nord", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Typed w;
+        const qint64 first = addClient(w.db(), "Ärzte Nord", m("5"));
+        const qint64 second = addClient(w.db(), "ärzte Nord", m("7"));
+        ASSERT_EQ(w.db().scalar("SELECT COUNT(*) FROM Clients WHERE [Client Name] IN ('Ärzte Nord', 'ärzte Nord')").toInt(), 2);
+        QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+        w.settle();
+        w.typeName(c.typed);
+        w.typeCell(0, kUnitPriceColumn, "10");
+        QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+        w.settle();
+        ASSERT_EQ(w.s->mode, app::Mode::Browse) << w.ws->prompt->texts().join(" | ").toStdString();
+        const qint64 saved = w.db().scalar("SELECT MAX([Index]) FROM Invoices").toLongLong();
+        const std::string i = std::to_string(c.first ? first : second);
+        EXPECT_EQ(w.indexesOf(saved), i + "/" + i + "/" + i);
+        const auto balance = [&](qint64 client) {
+            return invoices::storedMoney(w.db().scalar("SELECT Balance FROM Clients WHERE [Index] = ?", {client}));
+        };
+        EXPECT_EQ(balance(first), cur(c.first ? "15" : "5"));
+        EXPECT_EQ(balance(second), cur(c.first ? "7" : "17"));
+        EXPECT_EQ(w.db().scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {saved}).toString(), c.typed);
     }
 }
