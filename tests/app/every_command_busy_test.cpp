@@ -207,6 +207,12 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
     auto before = application->setEscapeWatch([&escaped](const QString& what) { escaped << what; });
     const QString tables = testing_support::archiveTables(p.db());
     const Shown shown = shownOf(screen, typedBox);
+    const QStringList openBefore = p.mdi->screens().openScreens();
+    const auto front = [&p]() -> QWidget* {
+        QMdiSubWindow* w = p.mdi->mdiArea() ? p.mdi->mdiArea()->activeSubWindow() : nullptr;
+        return w ? w->widget() : nullptr;
+    };
+    const QPointer<QWidget> frontBefore = front();
     p.ws->prompt->clear();
     QString during;
     {
@@ -230,24 +236,26 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
                                "Cannot Complete"})
         EXPECT_FALSE(all.contains(hiding, Qt::CaseInsensitive)) << all.toStdString();
     const bool refused = all.contains(data::fileBusyText()) || all.contains("cannot be written");
-    // A command that took the user to another screen (a close, a list's entry
-    // form, a go-to) was done: the busy words are the new screen's, which
-    // could not read its rows as it came to the front.
-    QMdiSubWindow* front = p.mdi->mdiArea() ? p.mdi->mdiArea()->activeSubWindow() : nullptr;
-    const bool movedAway = !shown.screen || !shown.screen->isVisible() || (front && front->widget() != shown.screen);
-    // Once for the command; where it moved the user, once more at most for the screen now in front.
-    EXPECT_LE(all.count(data::fileBusyText()), movedAway ? 2 : 1) << all.toStdString();
+    // One command, told once: a screen it opened or brought to the front
+    // that could not read its rows says so for the command, not once more.
+    EXPECT_LE(all.count(data::fileBusyText()), 1) << all.toStdString();
+    // The screen's own Close was done: busy words, if any, are the screen's
+    // now in front, which could not read its rows again as it came back.
+    const bool closedAsAsked = !shown.screen || !shown.screen->isVisible();
     if (qEnvironmentVariableIsSet("EVERY_COMMAND_ROWS"))
         std::cerr << row << ", " << holdName(hold).toStdString() << ": " << all.left(qEnvironmentVariableIntValue("EVERY_COMMAND_ROWS") > 1 ? 2000 : 80).toStdString() << "\n";
-    if (refused && !movedAway) {
-        // Refused: nothing done, nothing lost.
+    if (refused && !(closedAsAsked && row.find(" cmdClose") != std::string::npos)) {
+        // Refused: nothing done, nothing lost, and the user is where they were
+        // (a screen the command would have opened in its place, or beside it, came to nothing).
         EXPECT_TRUE(shown.screen) << "the screen closed";
         if (shown.screen) {
             EXPECT_TRUE(shown.screen->isVisible()) << "the screen closed";
             if (auto* r = qobject_cast<app::RecordScreen*>(shown.screen.data()))
                 EXPECT_EQ(int(r->mode), int(shown.mode)) << "the screen's mode changed";
             if (typedBox) EXPECT_EQ(typedBox->text(), shown.typed) << "the typing was lost";
+            EXPECT_EQ(front(), frontBefore.data()) << "another screen came to the front";
         }
+        EXPECT_EQ(p.mdi->screens().openScreens(), openBefore) << "a screen opened or closed";
         // Given again with the file free: not refused again.
         p.closeStrays();
         p.ws->prompt->clear();
