@@ -102,7 +102,8 @@ void AccountActivity::refresh()
 {
     if (posting()) return;
     ui::Hourglass wait;
-    list_->engine().refresh();
+    // A file that cannot be read now leaves the activity as it is shown (told once).
+    if (!list_->engine().refresh()) return;
     sortSearch().DoSqlAgain();
 }
 

@@ -20,6 +20,7 @@
 #include "app/WindowPlacement.h"
 #include "app/frmAbout.h"
 #include "app/frmWelcome.h"
+#include "ui/Hourglass.h"
 #include "data/RecordLock.h"
 #include "platform/help/Help.h"
 #include "platform/reports/PreviewWidget.h"  // ReportRunner.h needs it complete
@@ -776,9 +777,29 @@ void MainMDI::Timer1_Timer()
     runTick(state_, "MainMDI", [this] { setStatusPanel(3, todaysDateText()); });
 }
 
+bool MainMDI::fileReadable()
+{
+    if (!state_.gDatabase) return true;   // no file open: the screen says so itself
+    try {
+        const ui::Hourglass wait;
+        state_.gDatabase->scalar("SELECT count(*) FROM sqlite_master");
+        return true;
+    } catch (const data::DbError& e) {
+        // Safe to pass any other failure on: the screen's own read meets it and tells it in its words.
+        if (!e.busy()) return true;
+        if (state_.prompt) state_.prompt->error(data::fileBusyText());
+        return false;
+    }
+}
+
 QWidget* MainMDI::openScreen(const QString& name, const GoTo& request)
 {
-    if (!screens_->isRegistered(name) || !leaveFrontScreenFor(mdiArea_, screens_->window(name))) return nullptr;
+    if (!screens_->isRegistered(name)) return nullptr;
+    // A screen reads its rows as it opens or comes to the front. On a file it
+    // cannot read now it would stand blank, or over rows it could not read
+    // again, each read telling the same: the screen is not brought, and the
+    // user stays where they were, told once.
+    if (!fileReadable() || !leaveFrontScreenFor(mdiArea_, screens_->window(name))) return nullptr;
     // The Main Screen, the invoice screen and the routine screen take these as they come to the front.
     if (auto* client = std::get_if<GoToClient>(&request)) state_.goToClient = *client;
     // The two invoice screens number their invoices apart: each takes only its own requests.
@@ -1102,7 +1123,10 @@ bool MainMDI::settleWorkOn(const std::function<bool(const QString&)>& closing, c
     for (const auto& [name, screen] : pending) {
         const QPointer<RecordScreen> s = screen;
         // A save that meets the file it cannot use has told it; the screen stays with its typing.
-        const bool saved = ui::runCommand([this] { return state_.prompt; }, [&s] { s->saveWorkUnderWay(); });
+        const bool saved = ui::runCommand([this] { return state_.prompt; }, [&s, &leaving] {
+            if (leaving) s->saveForLeaving(*leaving);
+            else s->saveWorkUnderWay();
+        });
         if (saved && s && !s->workUnderWay()) continue;
         return stayOn(name);
     }

@@ -119,7 +119,8 @@ public:
     bool canOpen(const QString& name) const override { return screens_->isRegistered(name); }
     // Opens a screen as the Screens menu does: hourglass, open or raise,
     // normal state when minimised; then hands it the request. nullptr when it
-    // is not registered, or the box typed in on the screen in front refused.
+    // is not registered, the box typed in on the screen in front refused, or
+    // the file cannot be read now (held whole by another program; told once).
     QWidget* openScreen(const QString& name, const GoTo& request = {}) override;
     int openDialog(const QString& name, const GoTo& request = {}) override { return screens_->execDialog(name, request); }
     void setStatusText(int panel, const QString& text, const QString& shortenable = {}) override;
@@ -198,6 +199,9 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Whether the file can be read now, through the busy wait; where another
+    // holds it past the wait the user is told once, in its words.
+    bool fileReadable();
     void buildMenus();
     void buildStatusBar();
     void updateCommands();

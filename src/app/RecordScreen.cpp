@@ -455,7 +455,7 @@ void RecordScreen::editRefusedByFile(qint64 key, const DbError& e)
     if (editForSave_) {
         // The user pressed Save: what they typed is what they asked to keep,
         // and each Save is a command of its own, told each time.
-        state_.prompt->error(e.busy() ? SaveCheck::busyText() : e.text() + SaveCheck::typingKept());
+        state_.prompt->error((e.busy() ? data::fileBusyText() : e.text()) + leavingKeptText(SaveCheck::typingKept()));
         return;
     }
     // The key that asked for the edit is in its box already: no edit took the
@@ -776,12 +776,12 @@ bool RecordScreen::SaveRecord()
             // On every screen alike: the file held elsewhere wrote nothing, and
             // the typing and the edit's lock stay to be saved again.
             if (e.busy()) {
-                state_.prompt->error(SaveCheck::busyText());
+                state_.prompt->error(data::fileBusyText() + leavingKeptText(SaveCheck::typingKept()));
                 return false;
             }
             // A file that cannot be written is said in its own words on every screen alike.
             if (e.readOnly()) {
-                state_.prompt->error(e.text() + SaveCheck::typingKept());
+                state_.prompt->error(e.text() + leavingKeptText(SaveCheck::typingKept()));
                 return false;
             }
             if (SaveFailed(e)) {
@@ -818,7 +818,9 @@ bool RecordScreen::SaveRecord()
     case SaveCheck::Then::HeldByAnother: heldOnSave(r.holder); return false;
     case SaveCheck::Then::TakeBack:   // taken back at most once: the next is LockLost
     case SaveCheck::Then::LockLost: state_.prompt->info(SaveCheck::lockLostText()); return false;
-    case SaveCheck::Then::FileBusy: state_.prompt->error(SaveCheck::busyText()); return false;
+    case SaveCheck::Then::FileBusy:
+        state_.prompt->error(data::fileBusyText() + leavingKeptText(SaveCheck::typingKept()));
+        return false;
     case SaveCheck::Then::Refused:
         if (!SaveRefused(r)) CancelRecord();
         return false;
@@ -1124,10 +1126,7 @@ void RecordScreen::CancelRecord()
         // Nothing of the Cancel was written: the add or edit stays on the
         // screen whole, with its lock and what it keeps to undo (the invoice's
         // undo copy), and the next Cancel, once the file answers, finishes it.
-        const QString kept = leaving_ == Leaving::Program ? SaveCheck::exitKeptText()
-                             : leaving_ == Leaving::Screen ? SaveCheck::closeKeptText()
-                                                           : cancelKeptText();
-        state_.prompt->error(busyOrFailureText(e, "Cannot Complete This Action") + kept);
+        state_.prompt->error(busyOrFailureText(e, "Cannot Complete This Action") + leavingKeptText(cancelKeptText()));
         return;
     }
     lockWasCleared_ = false;
@@ -1149,6 +1148,16 @@ void RecordScreen::CancelRecord()
 }
 
 QString RecordScreen::cancelKeptText() { return SaveCheck::cancelKeptText(); }
+
+QString RecordScreen::leavingKeptText(const QString& otherwise) const
+{
+    switch (leaving_) {
+    case Leaving::Program: return SaveCheck::exitKeptText();
+    case Leaving::Screen: return SaveCheck::closeKeptText();
+    case Leaving::None: break;
+    }
+    return otherwise;
+}
 
 void RecordScreen::AfterCancel(Mode was)
 {

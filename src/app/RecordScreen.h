@@ -123,6 +123,10 @@ public:
     void CancelRecord();
     // What a refused Cancel adds to the failure's words: nothing was cancelled.
     static QString cancelKeptText();
+    // What a save or Cancel that wrote nothing says of the typing: while
+    // the screen or the program is closing, that the close or the exit has
+    // not been done; otherwise `otherwise`.
+    QString leavingKeptText(const QString& otherwise) const;
     // The closing question's No: the work under way dropped through the
     // screen's own Cancel before anything closes. False when the file refused
     // it (told, in the words of the close or the exit): the work, its lock
@@ -178,6 +182,10 @@ public:
     // The question's Yes: the work saved through the screen's own Save (and
     // Apply). Where a save refuses it has said why, and the work stays under way.
     virtual void saveWorkUnderWay() { cmdSave_Click(); }
+    // The same Yes when closing the screen or the program: a save the file
+    // refuses says, in its words, that the screen has not been closed (the
+    // program has not exited), as the No's refused drop says.
+    void saveForLeaving(Leaving why);
     // One row back or on while browsing (at either end a beep and the row stays).
     virtual void cmdFindPrev_Click();
     virtual void cmdFindNext_Click();

@@ -5,8 +5,9 @@
 // which drops what is still under way once the user has had the say.
 #include "app/RecordScreen.h"
 
+#include "app/FileBusyWait.h"
+#include "app/SaveCheck.h"
 #include "ui/CommandUnderWay.h"
-
 #include "ui/FileFailures.h"
 #include "ui/ProgramFocus.h"
 #include "ui/Refusal.h"
@@ -59,6 +60,19 @@ bool RecordScreen::dropWorkUnderWay(Leaving why)
 {
     const QScopedValueRollback<Leaving> leaving(leaving_, why);
     return cancelForClose();
+}
+
+void RecordScreen::saveForLeaving(Leaving why)
+{
+    const QScopedValueRollback<Leaving> leaving(leaving_, why);
+    try {
+        saveWorkUnderWay();
+    } catch (const DbError& e) {
+        // A statement of the save let the file's failure through: told here,
+        // with the close's or the exit's words, and nothing closes.
+        if (!ui::isFileFailure(e)) throw;
+        state_.prompt->error(busyOrFailureText(e, e.text(), false) + leavingKeptText(SaveCheck::typingKept()));
+    }
 }
 
 void RecordScreen::closeEvent(QCloseEvent* e)

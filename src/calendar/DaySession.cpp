@@ -10,9 +10,16 @@ const QString ErrorTitle = QStringLiteral("Dictalyne Error Message");
 
 QString failureMessage(const QString& description)
 {
-    // A file held by another is said in its own words, not as an error.
-    if (description == data::fileBusyText()) return description;
+    // A file held by another is said in the user's words, not as an error.
+    if (description == data::fileBusyText()) return savedWhenFreeText();
     return QStringLiteral("Error: ") + description;
+}
+
+QString savedWhenFreeText()
+{
+    return QStringLiteral("Another program or workstation is using the database file, so your changes to the day "
+                          "could not be saved yet. They stay on the screen, and the calendar saves them by itself "
+                          "once the file is free: there is nothing to do again.");
 }
 
 namespace {

@@ -17,8 +17,12 @@
 
 namespace calendar {
 
-// "Error: " and the database's description: a day that could not be taken or saved.
+// "Error: " and the database's description: a day that could not be taken or
+// saved; a file held by another in the calendar's own words (savedWhenFreeText).
 QString failureMessage(const QString& description);
+// A day's edit the busy file keeps from being saved: the calendar has no
+// Save to try again, and its timer saves the typing once the file is free.
+QString savedWhenFreeText();
 
 class DaySession {
 public:

@@ -73,13 +73,7 @@ void GridRoutines::cmdGoTo_Click()
     QApplication::restoreOverrideCursor();
 }
 
-void GridRoutines::cmdEntryForm_Click()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (state().services) state().services->openScreen(app::screens::frmRoutines);
-    cmdClose_Click();
-    QApplication::restoreOverrideCursor();
-}
+void GridRoutines::cmdEntryForm_Click() { entryFormFor(app::screens::frmRoutines); }
 
 bool GridRoutines::altKey(QChar letter)
 {

@@ -646,7 +646,9 @@ bool frmMainScreen::CheckFields()
             return hold("The Client Name already exists in the database. Enter a unique name or press Cancel.", cboClientName);
         }
     } catch (const DbError& e) {
-        state_.prompt->error(app::busyOrFailureText(e, "An Error has been encountered.  Please try again.", false));
+        // A close or an exit whose save this is says that it was not done.
+        state_.prompt->error(app::busyOrFailureText(e, "An Error has been encountered.  Please try again.", false) +
+                             leavingKeptText({}));
         return false;
     }
     return true;

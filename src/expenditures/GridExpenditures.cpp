@@ -112,14 +112,7 @@ void GridExpenditures::cmdGoTo_Click()
     if (QWidget* w = program->openScreen(entryScreen())) w->setFocus();
 }
 
-void GridExpenditures::cmdEntryForm_Click()
-{
-    app::ScreenServices* program = state().services;
-    if (!program) return;
-    const ui::Hourglass wait;
-    if (QWidget* w = program->openScreen(entryScreen())) w->setFocus();
-    cmdClose_Click();
-}
+void GridExpenditures::cmdEntryForm_Click() { entryFormFor(entryScreen()); }
 
 void GridExpenditures::onTicked(const Texts& t, const std::function<BatchResult(ExpenditurePosting&)>& command)
 {

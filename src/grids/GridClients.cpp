@@ -1,4 +1,5 @@
 #include "grids/GridClients.h"
+#include "app/ScreenNames.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -59,12 +60,6 @@ void GridClients::cmdGoTo_Click()
     QApplication::restoreOverrideCursor();
 }
 
-void GridClients::cmdEntryForm_Click()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    showClientEntry(QString(), false);
-    cmdClose_Click();
-    QApplication::restoreOverrideCursor();
-}
+void GridClients::cmdEntryForm_Click() { entryFormFor(app::screens::frmMainScreen, app::MainScreenTab{2}); }
 
 } // namespace grids

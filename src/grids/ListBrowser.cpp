@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPagedPaintDevice>
 #include <QPrinter>
@@ -632,7 +633,9 @@ void ListBrowser::cmdClose_Click()
 void ListBrowser::cmdRefGrid_Click()
 {
     Hourglass h;
-    engine().refresh();
+    // A file that cannot be read now leaves the page as it is shown (told once):
+    // drawn again, its rows could not be read and would show blank.
+    if (!engine().refresh()) return;
     DoSqlAgain();
     if (gridRows() >= 2) view().highlight(currentRow());
 }
@@ -945,6 +948,22 @@ void ListBrowser::showClientEntry(const QString& clientIndex, bool goTo)
     const qint64 index = clientIndex.toLongLong(&ok);
     if (goTo && ok) state().services->openScreen(app::screens::frmMainScreen, app::GoToClient{index});
     else state().services->openScreen(app::screens::frmMainScreen, app::MainScreenTab{2});
+}
+
+void ListBrowser::entryFormFor(const QString& screen, const app::GoTo& request)
+{
+    app::ScreenServices* program = state().services;
+    if (!program) return;
+    const app::FileBusyMet busy;
+    QWidget* opened = nullptr;
+    {
+        Hourglass h;
+        opened = program->openScreen(screen, request);
+    }
+    // Not opened for the file held by another (told): the list stays as it is.
+    if (!opened && busy.met()) return;
+    if (opened) opened->setFocus();
+    cmdClose_Click();
 }
 
 void ListBrowser::cmdXLS_Click()

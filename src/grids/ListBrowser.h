@@ -178,6 +178,11 @@ protected:
     void onCommand(QAbstractButton* button, std::function<void()> run);
     // The Main Screen on its clients tab; with an index and `goTo`, at that client.
     void showClientEntry(const QString& clientIndex, bool goTo);
+    // Entry Form: the entry screen `screen` opened (`request` handed to it)
+    // in the list's place, the list closing. Where the screen is not opened
+    // (the file held by another cannot be read for it, told once), nothing is
+    // done: the list stays in front as it was, with its search typed.
+    void entryFormFor(const QString& screen, const app::GoTo& request = {});
     app::AppState& state() { return state_; }
     // Where a list screen adds its own buttons.
     QWidget* multiSelectFrame() { return multiFrame_; }

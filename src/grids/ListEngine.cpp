@@ -275,11 +275,18 @@ ListEngine::SearchResult ListEngine::search(const QString& column, const QString
     return SearchResult::Found;
 }
 
-void ListEngine::refresh()
+bool ListEngine::refresh()
 {
+    const SearchClause before = where_;
     where_ = base_;
-    run(shown_);
+    if (!run(shown_)) {
+        // The rows listed stay with the search they answer.
+        where_ = before;
+        tellRunFailed(app::Application::kFailureText);
+        return false;
+    }
     clearOwnMarksIfSet();
+    return true;
 }
 
 SortType ListEngine::sortTypeOf(const QString& column) const

@@ -42,6 +42,8 @@ public:
     const QString& query() const { return query_; }
     QVariantList params() const { return where_.params(); }
     data::Recordset* recordset() { return rs_.get(); }
+    // The last read of the rows met the file held by another past the wait.
+    bool lastReadBusy() const { return lastOpenBusy_; }
 
     // --- the page ----------------------------------------------------------
     int top() const { return top_; }
@@ -99,8 +101,10 @@ public:
     // Narrows the list by one more condition. Whatever goes wrong, the list
     // stays as it was; messages go through the prompt service.
     SearchResult search(const QString& column, const QString& opEntry, const QString& value);
-    // Back to the base clause (the sort stays); clears this workstation's ticks when set.
-    void refresh();
+    // Back to the base clause (the sort stays); clears this workstation's ticks
+    // when set. A list the file does not let be read again stays as it was,
+    // its search and ticks too, and the failure is told (false).
+    bool refresh();
 
     SortType sortTypeOf(const QString& column) const;
     const QString& sortColumn() const { return sortColumn_; }

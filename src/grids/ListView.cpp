@@ -311,6 +311,10 @@ bool ListView::DoSql(const QStringList& shown, bool justQueried)
 {
     const bool ran = justQueried ? engine_.runUnlessJustRead(shown) : engine_.run(shown);
     const QStringList h = engine_.headers();
+    // A file held by another keeps the page as it is shown, as the query left
+    // the rows: drawn again now, they could not be read and would show blank.
+    if (!ran && engine_.lastReadBusy() && MSFlexGrid1->rowCount() > 0 && MSFlexGrid1->columnCount() == h.size())
+        return false;
     MSFlexGrid1->clearContents();
     MSFlexGrid1->setColumnCount(h.size());
     MSFlexGrid1->setHorizontalHeaderLabels(h);

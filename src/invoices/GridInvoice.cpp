@@ -351,14 +351,7 @@ void GridInvoice::cmdGoTo_Click()
     openRecordScreen(app::GoToInvoice{*invoice, false});
 }
 
-void GridInvoice::cmdEntryForm_Click()
-{
-    {
-        ui::Hourglass h;
-        openRecordScreen();
-    }
-    cmdClose_Click();
-}
+void GridInvoice::cmdEntryForm_Click() { entryFormFor(config_.recordScreen); }
 
 QString GridInvoice::altLetters() const { return ListBrowser::altLetters() + (cmdArchive ? "R" : ""); }
 

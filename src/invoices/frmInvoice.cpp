@@ -553,11 +553,10 @@ bool frmInvoice::Unload()
     // the edit and its copy: the copy stays for the edit, never dropped unrestored.
     if (!cancelForClose()) return false;
     itemsChanged_ = false;
-    try {
-        if (shownIndex_) undo_.clear(shownIndex_);
-    } catch (const DbError& e) {
-        tellFailure(e);
-    }
+    // The copy is restored only by the edit that made it, which has ended: one
+    // the file does not let go of now is left for the next edit's to replace,
+    // and the screen closes without telling a failure of what was no command.
+    if (shownIndex_) undo_.forget(shownIndex_);
     return true;
 }
 

@@ -178,8 +178,12 @@ void frmOutlook::cmdGroup_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MailingForm f = form();
-    mailing_.SendOutlookMail("Group", myQuery, myParams, f);
+    const platform::mail::MailingResult r = mailing_.SendOutlookMail("Group", myQuery, myParams, f);
     QApplication::restoreOverrideCursor();
+    // A group message that could not be made (the ticked clients unread for
+    // the file held, the mail program not started) has been told: the
+    // chooser stays for the same choice once that is put right, as Send's does.
+    if (r.failed()) return;
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include "accounts/frmAccounts.h"
 #include "calendar/frmRoutines.h"
 #include "app/MainMDI.h"
+#include "app/SaveCheck.h"
 #include "calendar/frmCalendar.h"
 #include "clients/MySettingsTab.h"
 #include "output/ReportRunning.h"
@@ -691,17 +692,21 @@ TEST(BusyFile, EveryRecordScreensCancelIsDoneWholeOrNotAtAll)
 }
 
 // A close whose save meets the file locked whole (the close box and File,
-// Exit, each answered Yes) says so in the busy file's words, once, and the
-// screen stays with what was typed; the close box once the file is free saves
-// it and closes.
+// Exit, each answered Yes) says so in the busy file's words, once, with the
+// close's or the exit's own words that nothing closed, and the screen stays
+// with what was typed; the close box once the file is free saves it and
+// closes.
 TEST(BusyFile, ACloseWhoseSaveMeetsTheFileLockedWholeKeepsTheScreenAndTheTyping)
 {
     const struct {
         const char* name;
         std::function<void(Program&)> close;
+        QString kept;   // what the refusal says of the close or the exit
     } closes[] = {
-        {"the screen's close box", [](Program& p) { p.mdi.screens().window(app::screens::frmExpenditures)->close(); }},
-        {"File, Exit", [](Program& p) { p.mdi.findChild<QAction*>("mnuExit")->trigger(); }},
+        {"the screen's close box", [](Program& p) { p.mdi.screens().window(app::screens::frmExpenditures)->close(); },
+         app::SaveCheck::closeKeptText()},
+        {"File, Exit", [](Program& p) { p.mdi.findChild<QAction*>("mnuExit")->trigger(); },
+         app::SaveCheck::exitKeptText()},
     };
     for (const auto& c : closes) {
         SCOPED_TRACE(c.name);
@@ -725,7 +730,7 @@ TEST(BusyFile, ACloseWhoseSaveMeetsTheFileLockedWholeKeepsTheScreenAndTheTyping)
             c.close(p);
             QCoreApplication::processEvents();
         }
-        EXPECT_EQ(p.told(), QStringList{data::fileBusyText()});
+        EXPECT_EQ(p.told(), QStringList{data::fileBusyText() + c.kept});
         EXPECT_EQ(archiveTables(p.db()), tables);
         ASSERT_TRUE(s) << "the screen went with the typing";
         EXPECT_TRUE(s->isVisible());
@@ -820,9 +825,10 @@ QStringList marksLeft(const QString& path)
 } // namespace
 
 // A close or an exit that meets a file another program holds, after the
-// closing question's No: nothing of the program closes before every screen's
-// work is dropped, and a drop the file refuses keeps the program whole, told
-// once in the words of the close or the exit (not a Cancel's), the typing,
+// closing question's No or Yes: nothing of the program closes before every
+// screen's work is dropped or saved, and a drop or a save the file refuses
+// keeps the program whole, told once in the words of the close or the exit
+// (not a Cancel's, nor a Save's "save it again" alone), the typing,
 // the edit and its lock on the screen. Once the file is free the same close
 // or exit finishes, and no lock of this workstation is left in the file.
 TEST(BusyFile, ACloseOrAnExitTheFileRefusesKeepsEverythingOpenAndSaysSo)
@@ -856,55 +862,62 @@ TEST(BusyFile, ACloseOrAnExitTheFileRefusesKeepsEverythingOpenAndSaysSo)
     for (const CancelCase& c : cancelCases()) {
         for (const Way& way : ways) {
             for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
-                SCOPED_TRACE(std::string(c.name) + ", " + way.name +
-                             (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held"));
-                Program p;
-                c.rows(p.db());
-                auto* opened = dynamic_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
-                ASSERT_TRUE(opened);
-                const QPointer<app::RecordScreen> s = opened;
-                QCoreApplication::processEvents();
-                c.start(*s);
-                ASSERT_EQ(s->mode, c.mode) << p.ws->prompt->texts().join(" | ").toStdString();
-                const std::string typed = c.shown(*s);
-                const QString started = fileText(p.db());
-                const QStringList screens = p.mdi.screens().openScreens();
-                p.ws->prompt->clear();
-                {
-                    BusyWaiterDoubleInPlace waiter;
-                    HeldFile other(p.env.dbPath(), hold);
-                    ASSERT_TRUE(other.holding());
+                // The question's No drops the work, its Yes saves it: either refused keeps everything.
+                for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+                    // Asked nothing, the desktop's ending only drops; the Yes saves an
+                    // edit (an add here has typing too short for its screen's checks).
+                    if (answer == ui::Answer::Yes && (way.words.isEmpty() || c.mode != app::Mode::Edit)) continue;
+                    SCOPED_TRACE(std::string(c.name) + ", " + way.name +
+                                 (hold == HeldFile::Hold::Whole ? ", the file locked whole" : ", a write held") +
+                                 (answer == ui::Answer::Yes ? ", answered Yes" : ", answered No"));
+                    Program p;
+                    c.rows(p.db());
+                    auto* opened = dynamic_cast<app::RecordScreen*>(p.mdi.openScreen(c.screen));
+                    ASSERT_TRUE(opened);
+                    const QPointer<app::RecordScreen> s = opened;
+                    QCoreApplication::processEvents();
+                    c.start(*s);
+                    ASSERT_EQ(s->mode, c.mode) << p.ws->prompt->texts().join(" | ").toStdString();
+                    const std::string typed = c.shown(*s);
+                    const QString started = fileText(p.db());
+                    const QStringList screens = p.mdi.screens().openScreens();
+                    p.ws->prompt->clear();
+                    {
+                        BusyWaiterDoubleInPlace waiter;
+                        HeldFile other(p.env.dbPath(), hold);
+                        ASSERT_TRUE(other.holding());
+                        p.ws->prompt->answers = {answer};
+                        way.close(p, c.screen);
+                        QCoreApplication::processEvents();
+                        const QStringList told = p.told();
+                        if (way.words.isEmpty()) {
+                            EXPECT_EQ(told, QStringList{});
+                            EXPECT_EQ(waiter->asked, 1) << "the file was waited for again";
+                        } else {
+                            ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                            EXPECT_EQ(told[0].count(data::fileBusyText()), 1) << told[0].toStdString();
+                            EXPECT_TRUE(told[0].endsWith(way.words)) << told[0].toStdString();
+                            EXPECT_FALSE(told[0].contains("Cancel again")) << told[0].toStdString();
+                        }
+                        ASSERT_TRUE(s) << "the screen went";
+                        EXPECT_EQ(p.mdi.screens().openScreens(), screens) << "a screen closed";
+                        EXPECT_TRUE(p.ws->state.gDatabase) << "the program let go of its file";
+                        EXPECT_EQ(s->mode, c.mode) << "the work was dropped";
+                        EXPECT_EQ(c.shown(*s), typed);
+                    }
+                    // Nothing written: the rows and the lock as the add or edit left them.
+                    EXPECT_EQ(fileText(p.db()).toStdString(), started.toStdString());
+
+                    // Once the file is free the same close or exit finishes, and leaves no lock behind.
+                    p.ws->prompt->clear();
                     p.ws->prompt->answers = {ui::Answer::No};
                     way.close(p, c.screen);
                     QCoreApplication::processEvents();
-                    const QStringList told = p.told();
-                    if (way.words.isEmpty()) {
-                        EXPECT_EQ(told, QStringList{});
-                        EXPECT_EQ(waiter->asked, 1) << "the file was waited for again";
-                    } else {
-                        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
-                        EXPECT_EQ(told[0].count(data::fileBusyText()), 1) << told[0].toStdString();
-                        EXPECT_TRUE(told[0].endsWith(way.words)) << told[0].toStdString();
-                        EXPECT_FALSE(told[0].contains("Cancel again")) << told[0].toStdString();
-                    }
-                    ASSERT_TRUE(s) << "the screen went";
-                    EXPECT_EQ(p.mdi.screens().openScreens(), screens) << "a screen closed";
-                    EXPECT_TRUE(p.ws->state.gDatabase) << "the program let go of its file";
-                    EXPECT_EQ(s->mode, c.mode) << "the work was dropped";
-                    EXPECT_EQ(c.shown(*s), typed);
+                    EXPECT_TRUE(p.told().isEmpty()) << p.told().join(" | ").toStdString();
+                    EXPECT_FALSE(p.mdi.screens().isOpen(c.screen));
+                    if (way.exits) EXPECT_FALSE(p.ws->state.gDatabase) << "the program did not end";
+                    EXPECT_EQ(marksLeft(p.env.dbPath()), QStringList{});
                 }
-                // Nothing written: the rows and the lock as the add or edit left them.
-                EXPECT_EQ(fileText(p.db()).toStdString(), started.toStdString());
-
-                // Once the file is free the same close or exit finishes, and leaves no lock behind.
-                p.ws->prompt->clear();
-                p.ws->prompt->answers = {ui::Answer::No};
-                way.close(p, c.screen);
-                QCoreApplication::processEvents();
-                EXPECT_TRUE(p.told().isEmpty()) << p.told().join(" | ").toStdString();
-                EXPECT_FALSE(p.mdi.screens().isOpen(c.screen));
-                if (way.exits) EXPECT_FALSE(p.ws->state.gDatabase) << "the program did not end";
-                EXPECT_EQ(marksLeft(p.env.dbPath()), QStringList{});
             }
         }
     }

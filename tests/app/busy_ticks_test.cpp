@@ -4,6 +4,7 @@
 // lasts is told once, not at every tick.
 #include "app/MainMDI.h"
 #include "app/TimerTicks.h"
+#include "calendar/DaySession.h"
 #include "calendar/frmCalendar.h"
 #include "clients/frmMainScreen.h"
 #include "grids/GridClients.h"
@@ -152,8 +153,10 @@ TEST(BusyTicks, ACalendarEditTheFileKeepsBusyIsToldWithTheCalendarsOwnMessage)
         EXPECT_TRUE(s.ws->prompt->shown.empty()) << s.ws->prompt->texts().join("|").toStdString();
         for (int i = 0; i < 40; ++i) tick();
         ASSERT_EQ(s.ws->prompt->shown.size(), 1u) << s.ws->prompt->texts().join("|").toStdString();
-        // The busy file in its own words, not the engine's "Error: database is locked".
-        EXPECT_EQ(s.ws->prompt->lastText(), data::fileBusyText());
+        // The busy file in the calendar's words, not the engine's "Error: database is locked", nor a
+        // "try again" the calendar has no Save for: its timer saves the typing once the file is free.
+        EXPECT_EQ(s.ws->prompt->lastText(), calendar::savedWhenFreeText());
+        EXPECT_FALSE(s.ws->prompt->lastText().contains("Try again", Qt::CaseInsensitive));
         EXPECT_EQ(s.ws->prompt->lastTitle().toStdString(), "Dictalyne Error Message");
         EXPECT_TRUE(s.cal->session().edited());
         EXPECT_EQ(box->toPlainText().toStdString(), "Dentist");

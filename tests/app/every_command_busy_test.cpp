@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,6 +213,12 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
     auto before = application->setEscapeWatch([&escaped](const QString& what) { escaped << what; });
     const QString tables = testing_support::archiveTables(p.db());
     const Shown shown = shownOf(screen, typedBox);
+    const QStringList openBefore = p.mdi->screens().openScreens();
+    const auto front = [&p]() -> QWidget* {
+        QMdiSubWindow* w = p.mdi->mdiArea() ? p.mdi->mdiArea()->activeSubWindow() : nullptr;
+        return w ? w->widget() : nullptr;
+    };
+    const QPointer<QWidget> frontBefore = front();
     p.ws->prompt->clear();
     QString during;
     {
@@ -239,24 +246,26 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
     const bool refused = all.contains(data::fileBusyText()) || all.contains("cannot be written");
     // A file that cannot be written is told as that, never as one another program is using.
     if (hold == HeldFile::Hold::ReadOnly) EXPECT_FALSE(all.contains(data::fileBusyText())) << all.toStdString();
-    // A command that took the user to another screen (a close, a list's entry
-    // form, a go-to) was done: the busy words are the new screen's, which
-    // could not read its rows as it came to the front.
-    QMdiSubWindow* front = p.mdi->mdiArea() ? p.mdi->mdiArea()->activeSubWindow() : nullptr;
-    const bool movedAway = !shown.screen || !shown.screen->isVisible() || (front && front->widget() != shown.screen);
-    // Once for the command; where it moved the user, once more at most for the screen now in front.
-    EXPECT_LE(all.count(data::fileBusyText()), movedAway ? 2 : 1) << all.toStdString();
+    // One command, told once: a screen it opened or brought to the front
+    // that could not read its rows says so for the command, not once more.
+    EXPECT_LE(all.count(data::fileBusyText()) + all.count(data::fileBusyKeyText()), 1) << all.toStdString();
+    // The screen's own Close was done: busy words, if any, are the screen's
+    // now in front, which could not read its rows again as it came back.
+    const bool closedAsAsked = !shown.screen || !shown.screen->isVisible();
     if (qEnvironmentVariableIsSet("EVERY_COMMAND_ROWS"))
         std::cerr << row << ", " << holdName(hold).toStdString() << ": " << all.left(qEnvironmentVariableIntValue("EVERY_COMMAND_ROWS") > 1 ? 2000 : 80).toStdString() << "\n";
-    if (refused && !movedAway) {
-        // Refused: nothing done, nothing lost.
+    if (refused && !(closedAsAsked && row.find(" cmdClose") != std::string::npos)) {
+        // Refused: nothing done, nothing lost, and the user is where they were
+        // (a screen the command would have opened in its place, or beside it, came to nothing).
         EXPECT_TRUE(shown.screen) << "the screen closed";
         if (shown.screen) {
             EXPECT_TRUE(shown.screen->isVisible()) << "the screen closed";
             if (auto* r = qobject_cast<app::RecordScreen*>(shown.screen.data()))
                 EXPECT_EQ(int(r->mode), int(shown.mode)) << "the screen's mode changed";
             if (typedBox) EXPECT_EQ(typedBox->text(), shown.typed) << "the typing was lost";
+            EXPECT_EQ(front(), frontBefore.data()) << "another screen came to the front";
         }
+        EXPECT_EQ(p.mdi->screens().openScreens(), openBefore) << "a screen opened or closed";
         // Given again with the file free: not refused again.
         p.closeStrays();
         p.ws->prompt->clear();
@@ -321,9 +330,11 @@ void everyButton(Situation situation, HeldFile::Hold hold, Tally& tally)
     }
 }
 
-// Every command of the main window's menus, with the Main Screen in front.
-void everyMenuCommand(HeldFile::Hold hold, Tally& tally)
+// Every command of the main window's menus, with the Main Screen in front
+// browsing, or Expenditures Entry in front in an edit.
+void everyMenuCommand(HeldFile::Hold hold, Tally& tally, Situation situation = Situation::Browse)
 {
+    const QString inFront = situation == Situation::Edit ? app::screens::frmExpenditures : app::screens::frmMainScreen;
     QStringList commands;
     {
         Program p;
@@ -334,12 +345,13 @@ void everyMenuCommand(HeldFile::Hold hold, Tally& tally)
     }
     ASSERT_FALSE(commands.isEmpty());
     for (const QString& command : commands) {
-        Place at = placeFor(app::screens::frmMainScreen, Situation::Browse);
+        Place at = placeFor(inFront, situation);
+        ASSERT_TRUE(at.screen) << command.toStdString();
         QPointer<QAction> a = at.program->mdi->findChild<QAction*>(command);
         ASSERT_TRUE(a);
         ++tally.commands;
-        const bool refused = giveUnderHold(*at.program, ("menu " + command).toStdString(), hold, at.screen, nullptr,
-                                           [a] { if (a) a->trigger(); });
+        const std::string row = ("menu " + command + (situation == Situation::Edit ? " in an edit" : "")).toStdString();
+        const bool refused = giveUnderHold(*at.program, row, hold, at.screen, at.typedBox, [a] { if (a) a->trigger(); });
         if (refused) ++tally.refused;
     }
 }
@@ -414,6 +426,14 @@ TEST_F(EveryCommandBusy, EveryButtonOfEveryScreenInBrowseOnAReadOnlyFile)
     std::cout << "commands given: " << t.commands << ", refused: " << t.refused << "\n";
 }
 
+TEST_F(EveryCommandBusy, EveryMenuCommandInAnEditWithTheFileLockedWhole)
+{
+    Tally t;
+    everyMenuCommand(HeldFile::Hold::Whole, t, Situation::Edit);
+    EXPECT_GT(t.refused, 0);
+    std::cout << "commands given: " << t.commands << ", refused: " << t.refused << "\n";
+}
+
 TEST_F(EveryCommandBusy, EveryButtonOfEveryRecordScreenInAnEditOnAReadOnlyFile)
 {
     Tally t;
@@ -427,4 +447,51 @@ TEST_F(EveryCommandBusy, EveryMenuCommandOnAReadOnlyFile)
     Tally t;
     everyMenuCommand(HeldFile::Hold::ReadOnly, t);
     std::cout << "commands given: " << t.commands << ", refused: " << t.refused << "\n";
+}
+
+// The keys that give a command where it has no button of its own, or besides
+// it (a screen's Alt letter, a key in the calendar's day): each is one
+// command, and says the busy file once, in the words of a command or of a
+// refused key.
+TEST_F(EveryCommandBusy, KeysThatGiveACommandTellTheBusyFileOnce)
+{
+    using app::screens::frmCalendar;
+    const struct {
+        QString screen;
+        const char* focus;   // the control the key is typed in; none: the screen's own focus
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {app::screens::frmCalendar, nullptr, Qt::Key_A, Qt::AltModifier},               // Add/Edit Routines
+        {app::screens::frmCalendar, "txtCalendar", Qt::Key_Delete, Qt::NoModifier},     // a key in the day
+        {app::screens::frmMainScreen, nullptr, Qt::Key_D, Qt::AltModifier},             // Client Settings' Delete
+        {app::screens::GridClients, nullptr, Qt::Key_A, Qt::AltModifier},               // Ascending
+        {app::screens::GridExpendituresArch, nullptr, Qt::Key_A, Qt::AltModifier},
+        {app::screens::GridInvoiceArch, nullptr, Qt::Key_I, Qt::AltModifier},           // the report picker's Print
+        {app::screens::GridInvoice, nullptr, Qt::Key_G, Qt::AltModifier},               // Entry Form
+    };
+    int given = 0;
+    for (const auto hold : {HeldFile::Hold::Write, HeldFile::Hold::Whole}) {
+        for (const auto& k : keys) {
+            Place at = placeFor(k.screen, Situation::Browse);
+            ASSERT_TRUE(at.screen) << k.screen.toStdString();
+            QWidget* in = at.screen->focusWidget() ? at.screen->focusWidget() : at.screen.data();
+            if (k.focus) {
+                // The first box of that name with text in it: a key there changes the day.
+                for (QWidget* w : at.screen->findChildren<QWidget*>())
+                    if (w->objectName().startsWith(k.focus) && w->isVisible()) {
+                        in = w;
+                        break;
+                    }
+                in->setFocus();
+            }
+            QPointer<QWidget> target = in;
+            const std::string row = (k.screen + " key " + QKeySequence(k.key | k.modifiers).toString()).toStdString();
+            ++given;
+            giveUnderHold(*at.program, row, hold, at.screen, nullptr, [target, &k] {
+                if (target) QTest::keyClick(target, Qt::Key(k.key), k.modifiers);
+            });
+        }
+    }
+    EXPECT_EQ(given, 14);
 }

@@ -3,6 +3,7 @@
 #include "output/frmOutlook.h"
 #include "app/frmProgress.h"
 #include "grids/GridClients.h"
+#include "support/BusyFile.h"
 #include "support/ProgramWindow.h"
 #include "support/TestEnv.h"
 #include "OutputTestSupport.h"
@@ -153,6 +154,32 @@ TEST_F(MailingChooser, FailedMailingIsNeverReportedAsCompleted)
     EXPECT_EQ(mailing.calls[0].salutation, "Greetings,");
     EXPECT_FALSE(ws->prompt->texts().contains("E-mailing Completed"));
     EXPECT_EQ(ws->prompt->lastText(), "An Error was encountered trying to open the mail program \"sendmail\".");
+}
+
+// Group E-mailing whose ticked clients cannot be read (another program holds
+// the file whole): the busy file told once, and the chooser stays open for
+// the same choice once the file is free, as after a failed Send.
+TEST(MailingThroughTheMailLayer, AGroupMessageTheFileRefusesKeepsTheChooser)
+{
+    TestEnv env;
+    auto ws = env.workstation("ALPHA", "1111");
+    ws->state.gDatabase->execute(
+        "INSERT INTO Clients ([Client Name], [e-mail], [Select]) VALUES ('Acme Legal', 'a@acme.example', 'x1111')");
+    MailLayerMailing mailing(ws->state);
+    frmOutlook dialog(ws->state, mailing);
+    dialog.myQuery = kQuery;
+    dialog.myParams = {"x1111"};
+    dialog.show();
+    {
+        testing_support::BusyWaiterDoubleInPlace waiter;
+        testing_support::HeldFile other(env.dbPath(), testing_support::HeldFile::Hold::Whole);
+        ASSERT_TRUE(other.holding());
+        QTest::mouseClick(dialog.cmdGroup, Qt::LeftButton);
+    }
+    EXPECT_EQ(ws->prompt->texts(), QStringList{data::fileBusyText()});
+    EXPECT_TRUE(dialog.isVisible()) << "the chooser closed";
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.Frame1->isHidden()) << "the choice is still there";
 }
 
 // The chooser on the mail layer, with a sendmail stand-in that keeps every
