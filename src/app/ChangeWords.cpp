@@ -56,10 +56,12 @@ QString ChangeWords::nameOf(const Box& box)
 
 QString ChangeWords::nowShows(const QString& name, const QString& shown) { return name + " is now " + shown; }
 
-QString ChangeWords::keepYoursQuestion(const QString& name, const QString& there, const QString& yours)
+QString ChangeWords::keepYoursQuestion(const QString& name, const QString& there, const QString& yours, bool saving)
 {
     return "Another workstation has changed " + name + " since this record was shown.\n\n" + thereAndYours(there, yours) +
-           "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.";
+           (saving ? "\n\nKeep your change?  Nothing has been saved yet: Yes keeps what you typed on the screen, to save "
+                     "again; No shows the stored value."
+                   : "\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.");
 }
 
 QString ChangeWords::thereAndYours(const QString& there, const QString& yours)

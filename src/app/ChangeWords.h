@@ -47,7 +47,10 @@ public:
     static QString nowShows(const QString& name, const QString& shown);
     // The question for a box the user typed into whose field another
     // workstation changed too: both values quoted, since the box shows theirs.
-    static QString keepYoursQuestion(const QString& name, const QString& there, const QString& yours);
+    // Asked by a Save (`saving`), which then stores nothing, it says so: the
+    // Yes keeps the typing for the Save the user gives next.
+    static QString keepYoursQuestion(const QString& name, const QString& there, const QString& yours,
+                                     bool saving = false);
     // One value of several a window would store, which another workstation
     // changed too: "Hourly Cost\nThere: $25.00\nYours: $20.00".
     static QString bothValues(const QString& name, const QString& there, const QString& yours);

@@ -345,17 +345,23 @@ void RecordScreen::ShowLockState()
     const auto& me = state_.identity;
     // A row this workstation ticked in a list is free here: the flag must not
     // go on naming the holder of the row shown before.
-    if (s.isEmpty() || s == me.rowMark()) {
+    // A row no other workstation holds shows the screen's own flag (an
+    // invoice never saved), at once: not first at the next timed re-read,
+    // which never comes with networking off.
+    const auto showFree = [this] {
         const QString flag = freeRowFlag();
         if (flag.isEmpty()) hideLockLabel();
         else showLockLabel(flag, 8);
+    };
+    if (s.isEmpty() || s == me.rowMark()) {
+        showFree();
     } else if (s != me.computerName) {
         // A row mark names no computer the user knows.
         showLockLabel(data::isRowMark(s) ? QString("Ticked in a List\r\nElsewhere") : "Locked By:\r\n" + s, 8);
     } else if (s == me.computerName) {
         // No edit is under way while a row is being shown: the lock is stale.
         if (ownLockWaitsForTick && mode != refreshWord()) {
-            hideLockLabel();
+            showFree();
             return;
         }
         try {
@@ -366,7 +372,7 @@ void RecordScreen::ShowLockState()
         } catch (const DbError&) {
             // Safe: a lock of this computer keeps no edit here from starting, and the next showing clears it.
         }
-        hideLockLabel();
+        showFree();
     }
 }
 
@@ -680,7 +686,9 @@ QStringList RecordScreen::ShowStoredRowKeepingTyped()
         if (then == Kept::Then::Nothing) continue;
         if (then == Kept::Then::Ask) {
             const ui::Answer keepTyped = state_.prompt->message(
-                {ChangeWords::keepYoursQuestion(nameOf(choice), shownText(choice), t.yours), ui::kTitle,
+                {ChangeWords::keepYoursQuestion(nameOf(choice), shownText(choice), t.yours,
+                                                savingMetChange_ || editForSave_),
+                 ui::kTitle,
                  ui::Buttons::YesNo, ui::Icon::Question, ui::Answer::No});
             if (keepTyped != ui::Answer::Yes || !t.box) {
                 if (t.box == pressed) pressRefused_ = true;
@@ -982,6 +990,7 @@ void RecordScreen::changedElsewhere(const EditSnapshot::Compared& seen)
     QStringList told;
     try {
         // The boxes show it now beside the typing, and are named as the screen shows them.
+        const QScopedValueRollback<bool> saving(savingMetChange_, true);
         told = ShowStoredRowKeepingTyped();
     } catch (const DbError& e) {
         saveFailedKeepingTyped("\n\n" + e.text());

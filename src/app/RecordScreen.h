@@ -740,6 +740,10 @@ private:
     // whether the user took the stored value of its group instead.
     QPointer<QAbstractButton> pressing_;
     bool pressRefused_ = false;
+    // A Save met a change made elsewhere (found by its check, or by the edit
+    // it takes from a lookup, whose check then finds it): it stores nothing
+    // this time, and its question says so.
+    bool savingMetChange_ = false;
     // The boxes whose question ShowStoredRowKeepingTyped asked and the user
     // answered No: they show the other workstation's value.
     QStringList theirsKept_;

@@ -68,6 +68,7 @@ void GridRoutines::cmdGoTo_Click()
         state().prompt->info("You must highlight a record to view it on the Entry Screen");
         return;
     }
+    if (tellGoToRowGone(engine(), index.toLongLong())) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (state().services) state().services->openScreen(app::screens::frmRoutines, app::GoToRoutine{index.toLongLong()});
     QApplication::restoreOverrideCursor();

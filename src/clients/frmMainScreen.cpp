@@ -39,6 +39,9 @@ using data::DbError;
 
 namespace {
 
+// A client deleted by another workstation or screen since it was shown.
+const QString kClientGone = "Record has been deleted by another screen or user.";
+
 const QString kClientsQuery = "SELECT * FROM Clients ORDER BY " + data::inDesktopOrder("[Client Name]");
 constexpr int kHelpContext = 1050;
 
@@ -448,7 +451,7 @@ void frmMainScreen::LoadMyDB()
 
 void frmMainScreen::FillTxtBoxes()
 {
-    if (!readShownRow("Record has been deleted by another screen or user.")) return;
+    if (!readShownRow(kClientGone)) return;
     fillFields();
     shownBalance_ = Currency::fromVariant(shownField("Balance")).value_or(Currency());
     state_.gClientCountSettings = countSettingsOf([this](const char* column) { return shownField(column); });
@@ -767,8 +770,10 @@ void frmMainScreen::cmdPayment_Click()
     app::PaymentFor r;
     try {
         r.clientIndex = recordset()->bookmark();
-        // Read afresh: a read of the row that failed before (the file held) left none to name.
-        recordset()->refresh();
+        // Read afresh: a read of the row that failed before (the file held)
+        // left none to name. A client deleted meanwhile is said in those
+        // words, once, and the screen moves on; no pop-up opens for it.
+        if (!readShownRow(kClientGone)) return;
         r.clientName = recordset()->text("Client Name");
     } catch (const DbError& e) {
         return tellFailure(e);

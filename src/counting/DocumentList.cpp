@@ -73,14 +73,4 @@ void listSubfolderDocuments(const QString& folder, const QString& root, std::vec
     }
 }
 
-QString documentNameFromEntry(const QString& text)
-{
-    const QString lower = text.toLower();
-    int at = lower.indexOf(".doc");
-    if (at >= 0) return text.left(at + 4);
-    at = lower.indexOf(".wpd");
-    if (at >= 0) return text.left(at + 4);
-    return QString();
-}
-
 } // namespace counting

@@ -40,9 +40,5 @@ void listSubfolderDocuments(const QString& folder, const QString& root, std::vec
 // Sorts entries by their text, letter case ignored.
 void sortEntries(std::vector<DocumentEntry>& entries);
 
-// The document name in an entry's text: up to and including the first
-// ".doc", else the first ".wpd", found in the text read in lower case;
-// empty when the text holds neither.
-QString documentNameFromEntry(const QString& text);
 
 } // namespace counting

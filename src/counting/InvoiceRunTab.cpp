@@ -188,11 +188,23 @@ void InvoiceRunTab::showEntries(int currentRow)
 void InvoiceRunTab::setHorizontalExtent()
 {
     // The list scrolls sideways far enough to show its longest entry with a
-    // margin of five blanks (the list widget scrolls by its items' widths).
+    // margin of five blanks. The list widget scrolls by its rows' widths, so
+    // every row is made as wide as the widest one drawn (its check box and
+    // margins) with the five blanks after its text.
     const QFontMetrics fm(lstFiles->font());
-    int widest = 0;
-    for (const DocumentEntry& e : entries_) widest = std::max(widest, fm.horizontalAdvance(e.text + "     "));
+    int widest = 0, widestRow = -1;
+    for (int row = 0; row < lstFiles->count(); ++row) {
+        const int width = fm.horizontalAdvance(lstFiles->item(row)->text() + "     ");
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    }
     horizontalExtent_ = widest;
+    if (widestRow < 0) return;
+    const QSize drawn = lstFiles->sizeHintForIndex(lstFiles->model()->index(widestRow, 0));
+    const QSize row(drawn.width() - fm.horizontalAdvance(lstFiles->item(widestRow)->text()) + widest, drawn.height());
+    for (int r = 0; r < lstFiles->count(); ++r) lstFiles->item(r)->setSizeHint(row);
 }
 
 void InvoiceRunTab::afterListing()
@@ -415,6 +427,10 @@ void InvoiceRunTab::cmdRunInvoice_Click()
             return;
         }
     }
+    // Each document goes by its own file name, as it was listed, never by its
+    // line in the list cut after the first ".doc" or ".wpd": that cut names
+    // "my.doc" for "my.document.doc", a file that does not exist, and the
+    // document would be billed as unreadable (or another one counted).
     for (int i = 0; i < lstFiles->count(); ++i) {
         const int e = lstFiles->item(i)->data(Qt::UserRole).toInt();
         in.entries.push_back({entries_[size_t(e)].name, entries_[size_t(e)].path, isTicked(i)});

@@ -3,6 +3,7 @@
 #include "app/FileBusyWait.h"
 #include "app/MainMDI.h"
 #include "app/ScreenNames.h"
+#include "data/RecordLock.h"
 #include "expenditures/ExpenditureLists.h"
 #include "grids/GridScreens.h"
 
@@ -23,8 +24,9 @@ QString reason(const RowReport& r)
     case Outcome::AccountHeld:
         return QString("its account '%1' is currently locked by Computer: %2.").arg(r.account, r.holder);
     case Outcome::HeldByAnother:
-        return r.holder.isEmpty() ? QString("its tick was cleared by another workstation.")
-                                  : QString("it is currently locked by Computer: %1.").arg(r.holder);
+        if (r.holder.isEmpty()) return "its tick was cleared by another workstation.";
+        if (data::isRowMark(r.holder)) return "it is ticked on another workstation.";
+        return QString("it is currently locked by Computer: %1.").arg(r.holder);
     case Outcome::RowGone:
         return "it has been deleted by another user.";
     case Outcome::DuplicateInArchive:
@@ -108,6 +110,7 @@ void GridExpenditures::cmdGoTo_Click()
     app::ScreenServices* program = state().services;
     if (!program) return;
     const ui::Hourglass wait;
+    if (tellGoToRowGone(engine(), key)) return;
     (archived() ? state().goToArchivedExpenditure : state().goToExpenditure) = app::GoToExpenditure{key};
     if (QWidget* w = program->openScreen(entryScreen())) w->setFocus();
 }

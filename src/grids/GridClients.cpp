@@ -28,17 +28,8 @@ void GridClients::cmdDelete_Click()
 void GridClients::cmdEmail_Click()
 {
     if (!services()) return;
-    // Ticks made here and cleared since by another workstation's Unlock All
-    // Records: the page still shows them, so "no record selected" would
-    // contradict it. The list is read again and the user told why.
-    if (engine().marksSet() && !engine().anyTickLeft()) {
-        const int top = engine().top();
-        engine().ticksHandled(false);
-        engine().setTop(top);
-        DoPartialSql();
-        state().prompt->info(ListEngine::ticksClearedSinceText());
-        return;
-    }
+    // Ticks made here and cleared since by another workstation's Unlock All Records.
+    if (engine().marksSet() && !engine().anyTickLeft() && tellTicksClearedSince(engine())) return;
     // Ordered by address, so a group message names a shared address once;
     // individual messages go in the order the list shows.
     services()->mailClients("SELECT * FROM [Clients] WHERE [Select] = ? ORDER BY [e-mail]", {engine().rowMark()},
@@ -55,6 +46,7 @@ void GridClients::cmdGoTo_Click()
         state().prompt->info("You must highlight a record to view it on the Entry Screen");
         return;
     }
+    if (tellGoToRowGone(engine(), index.toLongLong())) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     showClientEntry(index, true);
     QApplication::restoreOverrideCursor();

@@ -47,6 +47,9 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <optional>
+
 namespace grids {
 
 namespace {
@@ -60,6 +63,7 @@ constexpr QSize kDesignedSize(ui::tw(11685), ui::tw(6990));
 // "Total Records:" and its count, from the caption's left to the count's right.
 constexpr int kCountLeft = 9240;
 constexpr int kCountRight = 10440 + 735;
+constexpr int kCaptionWidth = 1335;   // "Total Records:" as designed
 // The legend of the grey "!": its start beside the box's picture, the whole
 // sentence. The box is grey on a row held anywhere, by this computer's own
 // edit too, so the sentence names the lock without saying whose. It fills
@@ -170,7 +174,11 @@ void ListBrowser::showCount(int n)
     lblTotalRecords_->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
     const int captionWidth = QFontMetrics(fitted.font).horizontalAdvance(fitted.text) + 2;
     const int top = lblTotalRecords_->y(), height = lblTotalRecords_->height();
-    lblTotalRecords_->setGeometry(left, top, captionWidth, height);
+    // The caption's label keeps its designed width while its text is whole
+    // (the count, made after it, stands over the part they share); a caption
+    // fitted smaller takes only the room its text needs.
+    lblTotalRecords_->setGeometry(left, top, fitted.whole ? std::max(captionWidth, ui::tw(kCaptionWidth)) : captionWidth,
+                                  height);
     const int countAt = std::max(countLeft, left + captionWidth + gap);
     Label8->setGeometry(countAt, Label8->y(), left + width - countAt, Label8->height());
     // Where the column is too narrow for the widest in its own type, each
@@ -353,7 +361,7 @@ void ListBrowser::buildControls()
     ui::showPictureAndLabel(cmdHelp, "help", "&Help");
     lblTotalRecords_ = new QLabel("Total Records:", this);
     lblTotalRecords_->setObjectName("Label7");
-    lblTotalRecords_->setGeometry(ui::twipRect(kCountLeft, 4710, 1335, 255));
+    lblTotalRecords_->setGeometry(ui::twipRect(kCountLeft, 4710, kCaptionWidth, 255));
     Label8 = new QLabel("0", this);
     Label8->setObjectName("Label8");
     Label8->setGeometry(ui::twipRect(10440, 4695, 735, 255));
@@ -526,8 +534,10 @@ bool ListBrowser::DoSqlAgain() { return sortSearch_->DoSqlAgain(); }
 void ListBrowser::EnableButtons()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSort1, cmdSort2, cmdSearch, cmdCustomize, cmdDelete, cmdPrint,
-                                                      cmdPrintScreen, cmdSum, optPortrait, optLandscape, cmdXLS})
+                                                      cmdPrintScreen, cmdSum, optPortrait, optLandscape})
         w->setEnabled(true);
+    buttonsOn_ = true;
+    cmdXLS->setEnabled(!exportUnderWay_);
 }
 
 void ListBrowser::DisableButtons()
@@ -535,6 +545,7 @@ void ListBrowser::DisableButtons()
     for (QWidget* w : std::initializer_list<QWidget*>{cmdSort1, cmdSort2, cmdSearch, cmdCustomize, cmdDelete, cmdPrint,
                                                       cmdPrintScreen, cmdSum, optPortrait, optLandscape, cmdXLS})
         w->setEnabled(false);
+    buttonsOn_ = false;
 }
 
 void ListBrowser::GetSortType() { sortSearch_->GetSortType(); }
@@ -714,10 +725,31 @@ bool ListBrowser::altKey(QChar letter)
 
 // --- multi-row commands ------------------------------------------------------------------------
 
+bool ListBrowser::tellGoToRowGone(ListEngine& rows, qint64 index)
+{
+    if (rows.rowThere(index)) return false;
+    DoPartialSql();
+    state().prompt->info(ListEngine::goToGoneText(rows.archivable()));
+    return true;
+}
+
+bool ListBrowser::tellTicksClearedSince(ListEngine& ticked)
+{
+    const auto shown = std::find_if(views_.begin(), views_.end(), [&](ListView* v) { return &v->engine() == &ticked; });
+    if (shown == views_.end() || !(*shown)->showsOwnTick()) return false;
+    const int top = ticked.top();
+    ticked.ticksHandled(false);   // no tick of this workstation's is left to clear on closing
+    ticked.setTop(top);
+    DoPartialSql();
+    state().prompt->info(ListEngine::ticksClearedSinceText());
+    return true;
+}
+
 bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, const QString& question,
                                     const QString& questionTitle, ListEngine* acting)
 {
     if (!anyTicked) {
+        if (tellTicksClearedSince(acting ? *acting : engine())) return false;
         DoPartialSql();
         state().prompt->info(noneTicked);
         return false;
@@ -727,20 +759,29 @@ bool ListBrowser::goAheadWithTicked(bool anyTicked, const QString& noneTicked, c
         DoPartialSql();
         return false;
     }
+    ListEngine& ticked = acting ? *acting : engine();
+    // The rows asked about, so that a Yes finding none left can say what became of them.
+    std::optional<std::vector<qint64>> asked;
+    try {
+        asked = ticked.ownTicked();
+    } catch (const data::DbError&) {
+        // Safe: the command reads its ticked rows itself after the Yes; only the words for none left are vaguer.
+    }
     if (!state().prompt->confirm(question, questionTitle)) {
         DoPartialSql();
         return false;
     }
-    // The question may have stood open while another workstation's Unlock All
-    // Records cleared the ticks: a command then finds nothing to act on, and
-    // a Yes that did nothing must not pass for one that did.
-    ListEngine& ticked = acting ? *acting : engine();
+    // The question may have stood open while another workstation deleted the
+    // ticked rows, moved them to the archive, or cleared the ticks (Unlock All
+    // Records): a command then finds nothing to act on, and a Yes that did
+    // nothing must not pass for one that did.
     if (!ticked.anyTickLeft()) {
+        const QString told = ticked.nothingLeftText(asked);
         const int top = ticked.top();
         ticked.ticksHandled(false);   // no tick of this workstation's is left to clear on closing
         ticked.setTop(top);
         DoPartialSql();
-        state().prompt->info(ListEngine::ticksClearedElsewhereText());
+        state().prompt->info(told);
         return false;
     }
     return true;
@@ -968,7 +1009,9 @@ void ListBrowser::entryFormFor(const QString& screen, const app::GoTo& request)
 
 void ListBrowser::cmdXLS_Click()
 {
-    if (!services_) return;
+    // One command, one workbook: the first export's workbook is still being
+    // opened (its late report may still come).
+    if (!services_ || exportUnderWay_) return;
     ExportRequest r;
     r.headers = headerTexts();
     r.widths = columnWidths();
@@ -983,10 +1026,36 @@ void ListBrowser::cmdXLS_Click()
             const auto it = shownAs.constFind(header);
             return it == shownAs.cend() || stored.isNull() ? stored : QVariant((*it)(stored));
         };
-    // An Enter or a click given while the workbook is written (its progress
-    // box keeps the windows going) would write a second one.
-    const ui::HeldInput held(this);
-    services_->exportList(r);
+    exportUnderWay_ = true;
+    r.ended = [self = QPointer<ListBrowser>(this)] {
+        if (self) self->exportEnded();
+    };
+    {
+        // An Enter or a click given while the workbook is written (its progress
+        // box keeps the windows going) would write a second one.
+        const ui::HeldInput held(this);
+        try {
+            services_->exportList(r);
+        } catch (...) {
+            exportUnderWay_ = false;   // nothing is left running: the failure goes on to be told
+            throw;
+        }
+    }
+    if (!exportUnderWay_) return;
+    // The desktop's opener is still starting the spreadsheet program, or
+    // finding that none is set up: the button shows the export under way
+    // until then. The focus leaves it for the grid, where an Enter starts
+    // nothing, not for the next button.
+    if (cmdXLS->hasFocus()) view().MSFlexGrid1->setFocus();
+    cmdXLS->setEnabled(false);
+    cmdXLS->setToolTip("Export to Excel (the workbook is being opened)");
+}
+
+void ListBrowser::exportEnded()
+{
+    exportUnderWay_ = false;
+    cmdXLS->setToolTip("Export to Excel");
+    cmdXLS->setEnabled(buttonsOn_);
 }
 
 // --- the column chooser's view of this list ---------------------------------------------------

@@ -207,6 +207,17 @@ protected:
     // whether to go on.
     bool goAheadWithTicked(bool anyTicked, const QString& noneTicked, const QString& question,
                            const QString& questionTitle, ListEngine* acting = nullptr);
+    // A command found none of this workstation's ticks in `ticked`'s table
+    // while its page still shows some: another workstation's Unlock All
+    // Records cleared them since. The list is read again and the user told
+    // so, not "none selected" beside ticks still shown. False, with nothing
+    // done, where the page shows no tick of this workstation's.
+    bool tellTicksClearedSince(ListEngine& ticked);
+    // Go To's highlighted row, by its `Index` in `rows`' table, gone since the
+    // page was drawn: the user is told, the list read again, and nothing shown
+    // in its place (the entry screen would show another record). False, with
+    // nothing done, while the row is there.
+    bool tellGoToRowGone(ListEngine& rows, qint64 index);
     // After a command took `gone` rows away here: the open screens are told
     // what changed, so an entry screen reads its rows again at once rather
     // than finding its row gone as if another workstation had taken it.
@@ -255,6 +266,9 @@ private:
     QString gridMode_ = "Load";
     SortSearch* sortSearch_ = nullptr;
     bool customizeOpen_ = false;
+    bool buttonsOn_ = false;        // EnableButtons' last word, for the Excel button after an export
+    bool exportUnderWay_ = false;   // from the Excel button until its workbook's opening has ended
+    void exportEnded();
     bool unloaded_ = false;
     bool activeHooked_ = false;
 };

@@ -413,9 +413,12 @@ ListEngine::DeleteResult ListEngine::onMarked(const MarkedCommand& c)
         return DeleteResult::Declined;
     }
     if (!anyTickLeft()) {
+        std::vector<qint64> asked;
+        for (const data::Row& r : marked) asked.push_back(r[0].toLongLong());
+        const QString told = nothingLeftText(asked);
         marksSet_ = allMarked_ = false;
         rerun();
-        showMessage(ticksClearedElsewhereText());
+        showMessage(told);
         return DeleteResult::ClearedElsewhere;
     }
     top_ = 0;
@@ -454,6 +457,70 @@ const QString& ListEngine::ticksClearedElsewhereText()
 {
     static const QString text = ticksClearedText("while the question was open");
     return text;
+}
+
+std::vector<qint64> ListEngine::ownTicked()
+{
+    std::vector<qint64> out;
+    for (const data::Row& r : state_.gDatabase->rows(
+             "SELECT [Index] FROM " + data::quoteName(def_.table) + " WHERE [Select] = ?", {state_.rowMark()}))
+        out.push_back(r[0].toLongLong());
+    return out;
+}
+
+QString ListEngine::nothingLeftText(const std::optional<std::vector<qint64>>& asked)
+{
+    if (!asked) return nothingLeftText(0, std::nullopt, archivable());
+    std::optional<std::size_t> gone;
+    try {
+        std::size_t n = 0;
+        for (const qint64 index : *asked)
+            n += !state_.gDatabase
+                      ->scalar("SELECT 1 FROM " + data::quoteName(def_.table) + " WHERE [Index] = ?", {index})
+                      .isValid();
+        gone = n;
+    } catch (const data::DbError&) {
+        // Safe: nothing was done either way; the words then name both things that may have happened.
+    }
+    return nothingLeftText(asked->size(), gone, archivable());
+}
+
+bool ListEngine::archivable() const { return data::Catalogue::instance().table(def_.table + "Archive") != nullptr; }
+
+bool ListEngine::rowThere(qint64 index)
+{
+    try {
+        return state_.gDatabase
+            ->scalar("SELECT 1 FROM " + data::quoteName(def_.table) + " WHERE [Index] = ?", {index})
+            .isValid();
+    } catch (const data::DbError&) {
+        // Safe: the entry screen reads the row itself and tells the failure it meets there.
+        return true;
+    }
+}
+
+QString ListEngine::goToGoneText(bool archivable)
+{
+    return "The highlighted record has been " + QString(archivable ? "deleted or moved to the archive" : "deleted")
+           + " by another user since the list was read, so it cannot be shown. The list shows what is there now.";
+}
+
+QString ListEngine::nothingLeftText(std::size_t asked, std::optional<std::size_t> gone, bool archivable)
+{
+    const QString wentHow = archivable ? QStringLiteral("deleted or moved to the archive") : QStringLiteral("deleted");
+    if (!gone)
+        return "Nothing was done: while the question was open another workstation " + wentHow
+               + " the ticked rows or cleared their ticks (Unlock All Records). Tick the rows again to go on.";
+    if (*gone == 0) return ticksClearedElsewhereText();
+    if (*gone >= asked)
+        return (asked == 1 ? "Nothing was done: the ticked row was " + wentHow
+                           : QString("Nothing was done: the %1 ticked rows were ").arg(asked) + wentHow)
+               + " by another workstation while the question was open.";
+    return QString("Nothing was done: while the question was open another workstation %1 %2 of the %3 ticked rows "
+                   "and cleared the ticks of the others (Unlock All Records). Tick the rows again to go on.")
+        .arg(wentHow)
+        .arg(*gone)
+        .arg(asked);
 }
 
 const QString& ListEngine::ticksClearedSinceText()

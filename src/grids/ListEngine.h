@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace grids {
 
@@ -154,6 +156,21 @@ public:
     // ticked rows itself and tells the failure it meets.
     bool anyTickLeft();
     static const QString& ticksClearedElsewhereText();
+    // This workstation's ticked rows in the list's table, by `Index`. Throws data::DbError.
+    std::vector<qint64> ownTicked();
+    // What the user is told when the Yes finds no tick of this workstation's
+    // left: of the `asked` rows ticked as the question was asked (not known:
+    // nullopt), how many are gone from the table meanwhile. Rows gone are
+    // said deleted, or deleted or moved to the archive where the table has
+    // an archive; ticks cleared are said cleared.
+    QString nothingLeftText(const std::optional<std::vector<qint64>>& asked);
+    static QString nothingLeftText(std::size_t asked, std::optional<std::size_t> gone, bool archivable);
+    // Whether the list's table has an archive the archive move takes its rows to.
+    bool archivable() const;
+    // Whether the row is still in the list's table (one that cannot be read counts as there).
+    bool rowThere(qint64 index);
+    // Go To on a row deleted (or moved to the archive) since the page was drawn.
+    static QString goToGoneText(bool archivable);
     // The same, found as a command begins: the ticks went since they were made.
     static const QString& ticksClearedSinceText();
     int deletedCount() const { return deleted_; }

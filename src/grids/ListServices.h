@@ -28,6 +28,10 @@ struct ExportRequest {
     QStringList keptMoney;
     // Every row's `Index` in the order the list shows them: the sheet keeps it.
     std::vector<qint64> rowOrder;
+    // Run once when the export has ended: as exportList returns, or later,
+    // once the desktop's opener has started the spreadsheet program or told
+    // that none is set up. Until then the list starts no second export.
+    std::function<void()> ended;
 };
 
 class ListServices {

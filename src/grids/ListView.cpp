@@ -380,6 +380,14 @@ int ListView::cellsWidth() const { return MSFlexGrid1->width() - 2 * MSFlexGrid1
 
 int ListView::gridRows() const { return MSFlexGrid1->rowCount() + 1; }
 
+bool ListView::showsOwnTick() const
+{
+    const int ticks = tickColumn();
+    for (int row = 1; row < gridRows(); ++row)
+        if (gridText(row, ticks).trimmed() == "x") return true;
+    return false;
+}
+
 QString ListView::gridText(int row, int col) const
 {
     if (row == 0) {

@@ -86,6 +86,8 @@ public:
     // --- the grid as the screens count it: row 0 is the header row ------------
     int gridRows() const;
     QString gridText(int row, int col) const;
+    // Whether the page shows a tick of this workstation's ("x").
+    bool showsOwnTick() const;
     int currentRow() const { return currentRow_; }
     // The record position of the highlighted row; -1 on a spacer or the header.
     int currentPosition() const { return layout_.positionOf(currentRow_); }

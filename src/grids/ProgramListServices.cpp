@@ -36,6 +36,7 @@ void ProgramListServices::exportList(const ExportRequest& r)
 {
     if (export_) {
         export_(r);
+        if (r.ended) r.ended();
         return;
     }
     // The export reports its own failures; where the workbook went is told
@@ -44,6 +45,7 @@ void ProgramListServices::exportList(const ExportRequest& r)
     options.shownAs = r.shown;
     options.keptMoney = r.keptMoney;
     options.rowOrder = r.rowOrder;
+    options.openingEnded = r.ended;
     // A long list shows its rows going out, and Cancel leaves no workbook.
     app::OutputProgress progress(state_);
     options.progress = [&progress](int written, int total) {
@@ -59,6 +61,7 @@ void ProgramListServices::exportList(const ExportRequest& r)
     }
     // The earlier workbook's line would read as this export's outcome.
     else if (!done.cancelled) app::ShowStatusMessage(state_, QString());
+    if (!done.opening && r.ended) r.ended();
 }
 
 GridClients* createGridClients(app::AppState& state, output::OutputServices* output,

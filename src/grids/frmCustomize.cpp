@@ -101,6 +101,8 @@ frmCustomize::frmCustomize(ColumnChooserHost& host, const QString& activeGrid, Q
 {
     setWindowTitle("Customize Grid");
     setFixedSize(ui::tw(6255), ui::tw(4050));
+    // Over the program's window, where the list it arranges is shown.
+    ui::centreOverOwner(this);
     onEntered = [this] { accept(); };
     onCancelled = [this] { reject(); };
     Form_Load();

@@ -348,6 +348,7 @@ void GridInvoice::cmdGoTo_Click()
         return;
     }
     ui::Hourglass h;
+    if (tellGoToRowGone(view(InvoicesView).engine(), *invoice)) return;
     openRecordScreen(app::GoToInvoice{*invoice, false});
 }
 

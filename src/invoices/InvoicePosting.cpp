@@ -265,11 +265,11 @@ std::optional<InvoicePosting::NamedClient> InvoicePosting::clientNamed(const QSt
     return NamedClient{rows.front()[0].toLongLong(), rows.front()[1]};
 }
 
-bool InvoicePosting::postToClient(const QString& clientName, Currency delta)
+bool InvoicePosting::postToClient(const QString& clientName, Currency delta, bool evenHeld)
 {
     const std::optional<NamedClient> client = clientNamed(clientName);
     if (!client) return false;
-    if (data::isHeldByAnother(client->select, me_)) throw ClientHeldError{client->select.toString()};
+    if (!evenHeld && data::isHeldByAnother(client->select, me_)) throw ClientHeldError{client->select.toString()};
     step("client: balance");
     db_->execute("UPDATE Clients SET Balance = MoneyAdd(Balance, ?) WHERE [Index] = ?", {money(delta), client->index});
     refreshLastPayment(clientName);
@@ -1019,8 +1019,11 @@ TickedResult InvoicePosting::removeTicked()
     // worked out from one read of its rows. Each invoice moves its client's
     // Balance and later invoices as its delete alone would, in the order the
     // invoices stand; each client's Balance and each later invoice are then
-    // written once. An invoice whose client another holds is found before
-    // anything moves and stays whole, with its tick.
+    // written once. A client another workstation holds for editing moves as
+    // any other: that screen's save keeps the Balance as stored (it works it
+    // out afresh, or compares a typed one) and writes no last payment, so the
+    // delete is never written over; refusing would leave the user's ticked
+    // invoices standing for a lock that protects nothing here.
     const QString inv = quoteName(tables_.invoices);
     const QString pay = quoteName(tables_.payments);
     const auto failed = [](const data::ChangeFailure& e) { return failedRun(e); };
@@ -1043,7 +1046,6 @@ TickedResult InvoicePosting::removeTicked()
         // The client rows the posted invoices name, each read once: two
         // spellings of one name find the same row.
         struct Client {
-            QVariant select;
             QVariant balance;   // as stored, then as followed
             bool moved = false;
             bool inPlace = false;   // a Balance not stored as ten-thousandths: moved by the column arithmetic
@@ -1056,12 +1058,12 @@ TickedResult InvoicePosting::removeTicked()
                 if (!r[5].toBool() && !r[1].toString().isEmpty()) names << r[1].toString();
             names.removeDuplicates();
             step("ticked: clients");
-            for (const auto& c : db_->rows("SELECT n.value, c.[Index], c.[Select], c.Balance FROM json_each(?) AS n "
+            for (const auto& c : db_->rows("SELECT n.value, c.[Index], c.Balance FROM json_each(?) AS n "
                                            "JOIN Clients AS c ON c.[Client Name] = n.value",
                                            {data::boundList(names)})) {
                 const qint64 row = c[1].toLongLong();
                 rowOf.emplace(c[0].toString(), row);
-                clients.try_emplace(row, Client{c[2], c[3]});
+                clients.try_emplace(row, Client{c[2]});
             }
         }
 
@@ -1086,10 +1088,6 @@ TickedResult InvoicePosting::removeTicked()
                 const Currency balanceDelta = -D - outside;
                 if (const auto found = rowOf.find(name); found != rowOf.end()) {
                     Client& c = clients[found->second];
-                    if (data::isHeldByAnother(c.select, me_)) {
-                        out.refused.push_back({index, Outcome::ClientHeld, c.select.toString()});
-                        continue;
-                    }
                     c.moved = true;
                     if (c.balance.typeId() == QMetaType::LongLong) {
                         // Past the largest amount: refused as "too large".
@@ -1333,14 +1331,10 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
         const auto stored =
             db_->rows(QString("SELECT [Select], [Client Name], Tax FROM %1 WHERE [Index] = ?").arg(inv), {invoice});
         // An item whose invoice is gone goes alone: there is no total to lower.
-        // An invoice held elsewhere keeps its items: that screen's save would
-        // write its own items and totals back over what this delete lowered.
-        if (!stored.empty()) {
-            if (auto refused = refusal(stored.front()[0], {})) {
-                refused->index = invoice;
-                return *refused;
-            }
-        }
+        // An invoice another workstation holds for editing is lowered all the
+        // same, as its client is: that screen's save compares the items and
+        // totals it writes with those it read, finds the item gone and the
+        // totals changed, and stops to show them rather than write over them.
         if (!stored.empty() && tables_.postsBalances()) {
             // The invoice's totals with and without the ticked items, by the
             // invoice screen's rule: what the items take away is the difference.
@@ -1382,7 +1376,7 @@ PostingResult InvoicePosting::removeItemsOf(qint64 invoice, const std::vector<qi
                 moves.follow(invoice);
                 moves.apply();
                 bookedPaymentsFollow({{name, invoice, -amount}});
-                postToClient(name, -amount);
+                postToClient(name, -amount, true);
             }
         }
         step("items: delete");

@@ -293,8 +293,10 @@ public:
     void bookedPaymentsFollowRemoved(const std::vector<RemovedPayment>& removed);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
-    // throws ClientHeldError when another holds the row.
-    bool postToClient(const QString& clientName, Currency delta);
+    // throws ClientHeldError when another holds the row, unless `evenHeld`:
+    // the list's delete of ticked items moves a held client too, since the
+    // holder's save keeps the Balance as stored and writes no last payment.
+    bool postToClient(const QString& clientName, Currency delta, bool evenHeld = false);
     // Takes the client's last payment again from its payments above 0.
     void refreshLastPayment(const QString& clientName);
     // The same for many clients at once.

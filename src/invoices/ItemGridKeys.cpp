@@ -178,17 +178,17 @@ bool ItemGridKeys::eventFilter(QObject* o, QEvent* e)
 
 bool ItemGridKeys::commitRefused(QLineEdit* editor, bool leavingGrid)
 {
-    const QModelIndex cur = grid_->currentIndex();
     QPointer<QLineEdit> guard(editor);
     grid_->setProperty("cellRefused", false);
     grid_->setProperty("focusLeavingGrid", leavingGrid);
     emit commitData(editor);
     grid_->setProperty("focusLeavingGrid", false);
     if (!grid_->property("cellRefused").toBool()) return false;
-    // The refused text is gone: the editor shows the cell's own text again, all selected.
+    // The refused text stays as typed, all selected, as a box keeps what was
+    // typed into it: the user mends it rather than typing it all again, and
+    // the cell never shows a value ("0,00 €") nobody typed.
     grid_->setProperty("cellRefused", false);
     if (guard) {
-        guard->setText(cur.data(Qt::EditRole).toString());
         guard->selectAll();
         guard->setFocus();
     }

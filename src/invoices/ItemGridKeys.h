@@ -52,7 +52,7 @@ Qt::Alignment editorAlignment(int column);
 // cell included. Moving (a key, Tab, a click
 // elsewhere) commits the editor's text first; a value the grid refuses (it
 // raises the grid's "cellRefused" property) keeps the editor on its cell with
-// the cell's own text selected again and the focus in it. While a commit
+// the refused text as typed, selected, and the focus in it. While a commit
 // comes from the focus leaving the grid (Enter from the last column, a click
 // on another control), the grid's "focusLeavingGrid" property is raised. A
 // message box over the screen leaves the editor as it is; leaving it for
@@ -72,7 +72,7 @@ private:
     void apply(QLineEdit* editor, const EditorKeyMove& move);
     // Commits the editor's text into its cell (`leavingGrid`: the focus goes
     // on out of the grid); true when the grid refused it, the editor then
-    // back over its cell with the cell's own text selected.
+    // back over its cell with the refused text selected.
     bool commitRefused(QLineEdit* editor, bool leavingGrid);
     void focusNextControl();
     QTableView* grid_;

@@ -3,6 +3,7 @@
 #include "app/FileBusyWait.h"
 #include "app/ReportPicker.h"
 #include "data/Database.h"
+#include "data/RecordLock.h"
 #include "invoices/ClientCopy.h"
 #include "invoices/HeaderEntry.h"
 #include "invoices/InvoiceOutcomes.h"
@@ -872,8 +873,8 @@ void frmInvoice::cmdClients_Click()
             return;
         }
         if (done.outcome == O::Held) {
-            state_.prompt->info("Unable to update Client information. Record is currently locked by Computer: " +
-                                done.holder + ".");
+            // A tick in a list elsewhere names no computer the user knows: said as where the row is held.
+            state_.prompt->info("Unable to update Client information. " + data::lockedByText(done.holder));
             return;
         }
         state_.gAddBillingCaller = config_.billingCaller;

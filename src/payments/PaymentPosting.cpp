@@ -45,7 +45,7 @@ std::optional<QString> clientNameOf(Database& db, qint64 clientIndex)
     return rows.front()[0].toString();
 }
 
-ApplyRefusal applyRefusal(const PaymentResult& r, const QString& chosenNumber, bool fileBusy)
+ApplyRefusal applyRefusal(const PaymentResult& r, const QString& chosenNumber, bool fileBusy, const QString& clientName)
 {
     switch (r.outcome) {
     case Outcome::Done:
@@ -53,9 +53,12 @@ ApplyRefusal applyRefusal(const PaymentResult& r, const QString& chosenNumber, b
     case Outcome::InvoiceGone:
         // The user chose an invoice: the payment never goes onto none in its place unasked.
         return {"The invoice you chose" + (chosenNumber.isEmpty() ? QString() : ", number " + chosenNumber + ",") +
-                    " has been deleted or archived on another workstation. Nothing has been applied: choose another "
-                    "invoice, or none, and Apply again."};
-    case Outcome::ClientGone: return {"Unable to Find Record"};
+                (r.invoiceArchived ? " has been moved to the archive" : " has been deleted") +
+                " on another workstation. Nothing has been applied: choose another invoice, or none, and Apply again."};
+    case Outcome::ClientGone:
+        // The Main Screen behind may show another client by now: the one paid for is named.
+        return {"The client" + (clientName.isEmpty() ? QString() : " " + clientName) +
+                " has been deleted on another workstation. Nothing has been applied."};
     case Outcome::ClientHeld:
     case Outcome::InvoiceHeld: return {data::lockedByText(r.holder)};
     case Outcome::InvoiceNotSaved:
@@ -458,6 +461,12 @@ PaymentResult PaymentPosting::apply(const NewPayment& p)
                                        {p.invoiceIndex});
             if (inv.empty()) {
                 r.outcome = Outcome::InvoiceGone;
+                // An invoice number is never in both tables: one found in the archive was moved there.
+                r.invoiceArchived = !p.invoiceNumber.isEmpty()
+                                    && db_->scalar(QString("SELECT 1 FROM %1 WHERE [Invoice Number] = ? LIMIT 1")
+                                                       .arg(quoteName("InvoicesArchive")),
+                                                   {p.invoiceNumber})
+                                           .isValid();
                 return r;
             }
             if (heldInvoice(inv.front()[0])) {

@@ -61,23 +61,28 @@ struct PaymentResult {
     // Apply: the payment is booked, but the client's figures above could not be
     // read back afterwards; the database's text.
     QString unreadFigures;
+    // InvoiceGone: the archive holds the invoice by its number (moved there, not deleted).
+    bool invoiceArchived = false;
     bool ok() const { return outcome == Outcome::Done; }
 };
 
 // What the user is told of an Apply that booked nothing, and whether it is
 // told as an error; empty: nothing is said (the invoice held has been told
 // already). `chosenNumber`: the number of the invoice the user ticked;
-// `fileBusy`: the file was held past the wait, told in its own words alone.
+// `fileBusy`: the file was held past the wait, told in its own words alone;
+// `clientName`: the client the pop-up was opened for.
 struct ApplyRefusal {
     QString text;
     bool error = false;
 };
-ApplyRefusal applyRefusal(const PaymentResult& r, const QString& chosenNumber, bool fileBusy);
+ApplyRefusal applyRefusal(const PaymentResult& r, const QString& chosenNumber, bool fileBusy,
+                          const QString& clientName = {});
 
 // One payment as the payment pop-up hands it over.
 struct NewPayment {
     qint64 clientIndex = 0;
     qint64 invoiceIndex = 0;      // the ticked invoice; 0: none
+    QString invoiceNumber;        // its number as the user chose it: found in the archive, it was moved there
     QDate date;
     QString dateText;             // as shown, for the invoice's comment
     Currency amount;

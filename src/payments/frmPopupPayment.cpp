@@ -1,5 +1,6 @@
 #include "payments/frmPopupPayment.h"
 #include "payments/PaymentPopup.h"
+#include "payments/InvoiceColumns.h"
 
 #include "app/FileBusyWait.h"
 #include "app/ScreenNames.h"
@@ -24,6 +25,8 @@
 #include "ui/Layout.h"
 #include "ui/FileFailures.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -31,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace payments {
@@ -77,6 +81,8 @@ frmPopupPayment::frmPopupPayment(app::AppState& state, QWidget* parent)
     setModal(true);
     ui::useScreenFont(this);
     setFixedSize(ui::tw(7140), ui::tw(6330));
+    // Over the program's window, where the client it pays for is shown.
+    ui::centreOverOwner(this);
     buildControls();
     // The box opens ticked: a payment lowers the balance unless the user says otherwise.
     chkUpdateClient->setChecked(true);
@@ -192,6 +198,7 @@ frmPopupPayment::~frmPopupPayment() { ui::stillForTeardown(this); }
 void frmPopupPayment::handOver(const app::PaymentFor& request)
 {
     clientIndex_ = 0;
+    clientGone_ = false;
     clientName_.clear();
     listFilled_ = false;
     tick_.clear();
@@ -200,6 +207,8 @@ void frmPopupPayment::handOver(const app::PaymentFor& request)
         if (const auto name = clientNameOf(*state_.gDatabase, request.clientIndex)) {
             clientIndex_ = request.clientIndex;
             clientName_ = *name;
+        } else {
+            clientGone_ = true;
         }
     } catch (const data::DbError&) {
         // Passed over without a word: with no client the list stays empty and Apply says "Unable to Find Record".
@@ -279,13 +288,31 @@ void frmPopupPayment::UpdateGrid()
 
 void frmPopupPayment::SetColumns()
 {
+    // Wider when the rows need the list's own scroll bar.
+    const bool bar = gridRows() > 6;
+    MSFlexGrid1->resize(ui::tw(bar ? 6660 : 6425), MSFlexGrid1->height());
+    // What each column's widest text takes (its header or a cell), with the
+    // margins the cells and headers draw beside it.
+    const QStyle* style = MSFlexGrid1->style();
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1) + 1;
+    const int headMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, MSFlexGrid1->horizontalHeader());
+    const QFontMetrics cells(MSFlexGrid1->font()), heads(MSFlexGrid1->horizontalHeader()->font());
+    std::vector<int> designed, needed;
+    for (int c = 0; c < cColumns; ++c) {
+        designed.push_back(kWidths[c] > 0 ? ui::tw(kWidths[c]) : 0);
+        int need = heads.horizontalAdvance(kHeaders[c]) + headMargins;
+        for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
+            if (const QTableWidgetItem* it = MSFlexGrid1->item(r, c))
+                need = std::max(need, cells.horizontalAdvance(it->text()) + cellMargins);
+        needed.push_back(need);
+    }
+    const int room = MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth() -
+                     (bar ? style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid1) : 0);
+    const std::vector<int> widths = fittedWidths(designed, needed, cNumber, room);
     for (int c = 0; c < cColumns; ++c) {
         MSFlexGrid1->setColumnHidden(c, kWidths[c] == 0);
-        if (kWidths[c] > 0) MSFlexGrid1->setColumnWidth(c, ui::tw(kWidths[c]));
+        if (kWidths[c] > 0) MSFlexGrid1->setColumnWidth(c, widths[size_t(c)]);
     }
-    // Wider when the rows need the list's own scroll bar.
-    const int width = gridRows() > 6 ? 6660 : 6425;
-    MSFlexGrid1->resize(ui::tw(width), MSFlexGrid1->height());
 }
 
 int frmPopupPayment::gridRows() const { return MSFlexGrid1->rowCount() + 1; }
@@ -379,7 +406,11 @@ void frmPopupPayment::chkUpdateClient_Click()
 bool frmPopupPayment::readInputs(NewPayment& p)
 {
     if (clientIndex_ == 0) {
-        state_.prompt->info("Unable to Find Record");
+        // A client deleted before the pop-up read it is named as one deleted while it was open.
+        PaymentResult gone;
+        gone.outcome = Outcome::ClientGone;
+        state_.prompt->info(clientGone_ ? applyRefusal(gone, {}, false, lblClient->text()).text
+                                        : QStringLiteral("Unable to Find Record"));
         return false;
     }
     // A time of day alone passed the box, but a payment is booked on a day.
@@ -426,6 +457,7 @@ void frmPopupPayment::UpdateTables()
         p.invoiceIndex = tick_.gone().front().index;
         chosenNumber = tick_.gone().front().name;
     }
+    p.invoiceNumber = chosenNumber;
     if (p.invoiceIndex == 0 && gridRows() > 1 && !state_.prompt->confirm(kNoInvoice, ui::kTitle)) {
         applyCancelled = true;
         return;
@@ -444,7 +476,7 @@ void frmPopupPayment::UpdateTables()
         // tick goes with it, and the payment waits for the user's next choice.
         if (result_.outcome == Outcome::InvoiceHeld) toldHeld_ = p.invoiceIndex;
         if (result_.outcome == Outcome::InvoiceGone) tick_.clear();
-        const ApplyRefusal told = applyRefusal(result_, chosenNumber, busy.met());
+        const ApplyRefusal told = applyRefusal(result_, chosenNumber, busy.met(), lblClient->text());
         if (told.error) state_.prompt->error(told.text);
         else if (!told.text.isEmpty()) state_.prompt->info(told.text);
         UpdateGrid();

@@ -99,6 +99,7 @@ private:
     app::AppState& state_;
     ui::DatePicker* datePicker_ = nullptr;
     qint64 clientIndex_ = 0;
+    bool clientGone_ = false;   // the client was no longer there when the pop-up read it
     QString clientName_;
     bool listFilled_ = false;
     // The invoice ticked, by its Index, over every refill; one gone meanwhile

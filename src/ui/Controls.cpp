@@ -456,9 +456,12 @@ public:
         setObjectName(kScreenCentre);
         window->installEventFilter(this);
     }
+    // Placed in the middle of the window it is opened from, not of the screen.
+    bool overOwner = false;
     void place() const
     {
         const QWidget* from = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+        if (overOwner && from) return centreOverWindow(window_, from);
         const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
         if (!screen) return;
         // The frame's size once it is known, so that the title bar is counted too.
@@ -492,13 +495,20 @@ void centreOverWindow(QWidget* dialog, const QWidget* over)
     dialog->move(placed.topLeft());
 }
 
-void centreOnScreen(QWidget* dialog)
+namespace {
+// One keeper a window: a dialog class and its base may both ask, and a
+// window whose size changed while shown asks again to be placed anew.
+void keepCentred(QWidget* dialog, bool overOwner)
 {
-    // One keeper a window: a dialog class and its base may both ask, and a
-    // window whose size changed while shown asks again to be placed anew.
-    if (auto* keeper = dialog->findChild<QObject*>(kScreenCentre, Qt::FindDirectChildrenOnly))
-        return static_cast<ScreenCentre*>(keeper)->place();
-    (new ScreenCentre(dialog))->place();
+    auto* keeper = static_cast<ScreenCentre*>(dialog->findChild<QObject*>(kScreenCentre, Qt::FindDirectChildrenOnly));
+    if (!keeper) keeper = new ScreenCentre(dialog);
+    keeper->overOwner = overOwner;
+    keeper->place();
 }
+} // namespace
+
+void centreOnScreen(QWidget* dialog) { keepCentred(dialog, false); }
+
+void centreOverOwner(QWidget* dialog) { keepCentred(dialog, true); }
 
 } // namespace ui

@@ -132,5 +132,9 @@ void centreOnScreen(QWidget* dialog);
 // window), kept on the screen: a notice about the program's own work stands
 // over the program, wherever its window is.
 void centreOverWindow(QWidget* dialog, const QWidget* over);
+// Like centreOnScreen, each time the program shows it, but in the middle of
+// the window it is opened from (its parent's window: the program's main
+// window), kept on the screen: a dialog about the program's own rows.
+void centreOverOwner(QWidget* dialog);
 
 } // namespace ui

@@ -1,6 +1,8 @@
 // The small dialogs open in the middle of the screen, whatever the place of
-// the main window they are opened from: each is opened as the user opens it,
-// from the whole program in a main window standing in a corner of the screen.
+// the main window they are opened from; Add Payment and Customize Grid, about
+// what the program's window shows, open in the middle of that window. Each is
+// opened as the user opens it, from the whole program in a main window
+// standing in a corner of the screen.
 #include "accounts/frmAccounts.h"
 #include "app/ReportPicker.h"
 #include "app/ScreenNames.h"
@@ -26,6 +28,7 @@ using testing_support::ProgramWindow;
 struct Opening {
     const char* title;                         // the dialog's caption
     std::function<void(ProgramWindow&)> open;   // what the user does to open it
+    bool overProgram = false;                  // in the middle of the program's window, not of the screen
 };
 
 void menu(ProgramWindow& p, const char* item) { p.mdi->action(item)->trigger(); }
@@ -86,7 +89,7 @@ TEST(DialogPlaces, EverySmallDialogOpensInTheMiddleOfTheScreen)
         {"Restore", [](ProgramWindow& p) { menu(p, "mnuRestore"); }},
         {"Compact - Repair Database", [](ProgramWindow& p) { menu(p, "mnuDBCompact"); }},
         {"Additional Settings", [](ProgramWindow& p) { click(mainScreen(p)->cmdAddSettings); }},
-        {"Add Payment", [](ProgramWindow& p) { click(mainScreen(p)->cmdPayment); }},
+        {"Add Payment", [](ProgramWindow& p) { click(mainScreen(p)->cmdPayment); }, true},
         {"Mail Label Selection",
          [](ProgramWindow& p) {
              clients::frmMainScreen* s = mainScreen(p);
@@ -106,7 +109,8 @@ TEST(DialogPlaces, EverySmallDialogOpensInTheMiddleOfTheScreen)
              QWidget* list = p.mdi->openScreen(app::screens::GridClients);
              ASSERT_NE(list, nullptr);
              click(list->findChild<QPushButton*>("cmdCustomize"));
-         }},
+         },
+         true},
         {"Email",
          [](ProgramWindow& p) {
              QWidget* list = p.mdi->openScreen(app::screens::GridClients);
@@ -134,9 +138,10 @@ TEST(DialogPlaces, EverySmallDialogOpensInTheMiddleOfTheScreen)
         o.open(p);
         QCoreApplication::processEvents();
         EXPECT_EQ(seen.title, o.title);
-        EXPECT_LE((seen.centre - screen.center()).manhattanLength(), 6)
-            << o.title << " opened with its centre at " << seen.centre.x() << "," << seen.centre.y()
-            << ", the screen's middle is " << screen.center().x() << "," << screen.center().y();
+        const QPoint middle = o.overProgram ? p.mdi->frameGeometry().center() : screen.center();
+        EXPECT_LE((seen.centre - middle).manhattanLength(), 6)
+            << o.title << " opened with its centre at " << seen.centre.x() << "," << seen.centre.y() << ", the "
+            << (o.overProgram ? "program window's" : "screen's") << " middle is " << middle.x() << "," << middle.y();
     }
 
     // The boxes shown without blocking: the print-progress box a list's

@@ -5,6 +5,7 @@
 #include "app/MainMDI.h"
 #include "program/ScreenCatalogue.h"
 #include "app/ScreenNames.h"
+#include "data/RecordLock.h"
 #include "calendar/GridRoutines.h"
 #include "calendar/frmCalendar.h"
 #include "calendar/frmRoutines.h"
@@ -233,6 +234,52 @@ TEST(RoutineScreen, TwoWorkstationsAndClosingWithAPendingEdit)
     const QString page = QString::fromUtf8(help.readAll()).simplified();
     EXPECT_TRUE(page.contains("closing the screen asks whether to save them first")) << page.toStdString();
     EXPECT_FALSE(page.contains("without asking")) << page.toStdString();
+}
+
+// A Save that meets a change another workstation made to a box the user
+// typed into stores nothing: its question says so, and the words after it
+// agree with it; the next Save stores what the Yes kept. Whether the typing
+// began an edit (the time) or a lookup (the title, whose Save takes the edit).
+TEST(RoutineScreen, TheQuestionOfASaveThatMetAChangeSaysNothingIsSavedYet)
+{
+    struct Case {
+        const char* name;
+        const char* column;
+        const char* theirs;
+        const char* yours;
+        std::function<void(frmRoutines*)> type;
+    };
+    const Case cases[] = {
+        {"an edit", "Time", "09:00 AM", "08:00 AM", [](frmRoutines* r) { r->cboTime->setCurrentText("08:00 AM"); }},
+        {"a lookup", "Event", "Run", "Walk the cat", [](frmRoutines* r) { typeTitle(r, "Walk the cat"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv env;
+        Desk a(env, "ALPHA", "1");
+        auto other = env.workstation("BETA", "2");
+        a.db().execute("INSERT INTO Routines (Event, Time, Duration, Days) VALUES ('Walk', '07:00 AM', '1.0 Hours', 'M')");
+        auto* r = a.routines();
+        c.type(r);
+        ASSERT_NE(r->mode, app::Mode::Browse);
+        data::RecordLocks::unlockAll(*other->state.gDatabase);
+        other->state.gDatabase->execute(QString("UPDATE Routines SET [%1] = ?").arg(c.column), {c.theirs});
+        a.prompt().clear();
+        a.prompt().answers = {ui::Answer::Yes, ui::Answer::Yes};
+        r->cmdSave_Click();
+        const QStringList told = a.prompt().texts();
+        ASSERT_GE(told.size(), 2) << told.join(" / ").toStdString();
+        for (const QString& t : told) EXPECT_FALSE(t.contains("your Save stores it")) << t.toStdString();
+        EXPECT_TRUE(told.front().endsWith("Keep your change?  Nothing has been saved yet: Yes keeps what you typed on "
+                                          "the screen, to save again; No shows the stored value."))
+            << told.front().toStdString();
+        EXPECT_TRUE(told.back().contains("Nothing has been saved yet")) << told.back().toStdString();
+        EXPECT_EQ(a.db().scalar(QString("SELECT [%1] FROM Routines").arg(c.column)).toString(), c.theirs);
+        a.prompt().clear();
+        r->cmdSave_Click();
+        EXPECT_EQ(a.db().scalar(QString("SELECT [%1] FROM Routines").arg(c.column)).toString(), c.yours)
+            << a.prompt().texts().join(" / ").toStdString();
+    }
 }
 
 // The title is what the user types: no stored title that begins with the

@@ -557,8 +557,9 @@ TEST(MainScreen, BalanceCorrectionIsAppliedToTheStoredBalance)
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
     ASSERT_EQ(a->prompt->texts().size(), 2) << a->prompt->texts().join("|").toStdString();
     EXPECT_EQ(a->prompt->texts()[0], "Another workstation has changed Balance since this record was shown.\n\n"
-                                     "There: \"$160.00\"\nYours: \"$140.00\"\n\nKeep your change?  Yes keeps what "
-                                     "you typed, and your Save stores it; No shows the stored value.");
+                                     "There: \"$160.00\"\nYours: \"$140.00\"\n\nKeep your change?  Nothing has been "
+                                     "saved yet: Yes keeps what you typed on the screen, to save again; No shows the "
+                                     "stored value.");
     EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1600000);   // nothing written yet
     QTest::mouseClick(s->cmdSave, Qt::LeftButton);
     EXPECT_EQ(column(**a, ann, "Balance").toLongLong(), 1400000);   // what the user kept
@@ -739,6 +740,29 @@ TEST(MainScreen, ClientDeletedElsewhereIsReportedByTheRefresh)
     EXPECT_EQ(s->cboClientName->currentText(), "");
     EXPECT_FALSE(s->cmdDelete->isEnabled());
     EXPECT_EQ(s->mode, app::Mode::Browse);
+}
+
+// Add Payment on a client another workstation deleted a moment before: one
+// message in the screen's words, not a failure beside them, and no pop-up.
+TEST(MainScreen, AddPaymentOnAClientDeletedElsewhereSaysSoOnceAndOpensNoPopUp)
+{
+    TestEnv env;
+    auto a = env.workstation("ALPHA", "1111");
+    auto b = env.workstation("BETA", "2222");
+    addClient(**a, "Ann");
+    const qint64 bob = addClient(**a, "Bob");
+    a->services->available << app::screens::frmPopupPayment;
+    int opened = 0;
+    a->services->onDialog = [&](const QString&, const app::GoTo&) { return ++opened, 0; };
+    Screen s(**a);
+    QTest::mouseClick(s->cmdFindNext, Qt::LeftButton);
+    ASSERT_EQ(s->cboClientName->currentText(), "Bob");
+    b->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = ?", {bob});
+    a->prompt->clear();
+    QTest::mouseClick(s->cmdPayment, Qt::LeftButton);
+    EXPECT_EQ(a->prompt->texts(), QStringList{"Record has been deleted by another screen or user."});
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(s->cboClientName->currentText(), "Ann");
 }
 
 TEST(MainScreen, KeysGoToRequestsAndTheMaintenanceHandOff)

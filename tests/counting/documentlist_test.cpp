@@ -25,14 +25,6 @@ TEST(DocumentList, EntryText)
               "Letters/c.doc    0KB    11/30/2026");
 }
 
-TEST(DocumentList, DocumentNameFromEntry)
-{
-    EXPECT_EQ(documentNameFromEntry("Report.DOC    3KB    1/1/2026"), "Report.DOC");
-    EXPECT_EQ(documentNameFromEntry("Memo.wpd    3KB    1/1/2026"), "Memo.wpd");
-    EXPECT_EQ(documentNameFromEntry("Report.docx    3KB"), "Report.doc");
-    EXPECT_EQ(documentNameFromEntry("notes.txt    3KB"), "");
-}
-
 namespace {
 
 void makeFile(const QString& path, int bytes)

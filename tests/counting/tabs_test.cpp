@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace counting;
@@ -394,6 +395,53 @@ TEST_F(TabFixture, UnreadableDocumentIsReportedByName)
     ASSERT_EQ(shownInvoices.size(), 1u);
     EXPECT_TRUE(ws->prompt->lastText().contains("b.doc: The file is damaged.")) << ws->prompt->lastText().toStdString();
     EXPECT_EQ(descriptions()[1], "b.doc:  not counted, the document could not be read");
+}
+
+// A document whose name holds ".doc" before its end is counted and billed by
+// its own file name: the list's line cut after its first ".doc" would name
+// "my.doc", a file that does not exist.
+TEST_F(TabFixture, ADocumentNamedWithDocInsideIsCountedByItsOwnName)
+{
+    addClient("Acme", "Gross");
+    docs.byName["my.document.doc"] = model({"Seven words are in this line"});
+    counting_test::touch(folder + "/my.document.doc");
+    makeTab();
+    ASSERT_TRUE(listed().contains("my.document.doc")) << listed().join(", ").toStdString();
+    pick("Acme");
+    tab->cmdRunInvoice_Click();
+    ASSERT_EQ(shownInvoices.size(), 1u);
+    const QStringList billed = descriptions().filter("my.");
+    ASSERT_EQ(billed.size(), 1) << descriptions().join(" | ").toStdString();
+    EXPECT_TRUE(billed[0].startsWith("my.document.doc")) << billed[0].toStdString();
+    EXPECT_FALSE(billed[0].contains("not counted")) << billed[0].toStdString();
+}
+
+// The document list scrolls sideways far enough to show its longest entry
+// whole with five blanks after it, and no further.
+TEST_F(TabFixture, TheDocumentListScrollsToItsLongestEntryAndFiveBlanks)
+{
+    const QString longName = QString("a very long document name that the narrow list cannot show at once").repeated(2) + ".doc";
+    counting_test::touch(folder + "/" + longName);
+    makeTab();
+    tab->resize(600, 400);
+    tab->show();
+    QListWidget* list = tab->findChild<QListWidget*>("lstFiles");
+    ASSERT_NE(list, nullptr);
+    int longest = -1;
+    for (int r = 0; r < list->count(); ++r)
+        if (list->item(r)->text().startsWith(longName)) longest = r;
+    ASSERT_GE(longest, 0);
+    const QFontMetrics fm(list->font());
+    const QString text = list->item(longest)->text();
+    EXPECT_EQ(tab->horizontalExtent(), fm.horizontalAdvance(text + "     "));
+    QCoreApplication::processEvents();
+    const QRect row = list->visualItemRect(list->item(longest));
+    // The row reaches five blanks past the end of its text, and the list scrolls to the row's end.
+    // (Its check box and margins aside.)
+    EXPECT_GE(row.width(), tab->horizontalExtent());
+    EXPECT_LE(row.width(), tab->horizontalExtent() + 40);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), row.width() - list->viewport()->width());
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
 }
 
 // Every ticked document is made a normal file before it is counted: a

@@ -13,6 +13,7 @@
 #include "support/Pictures.h"
 #include "ui/AmountCells.h"
 #include "ui/DisplayText.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -283,6 +284,23 @@ TEST_F(InTheMainWindow, TheRecordCountRunsDownAsTheTickedRowsGo)
         QTest::qWait(20);
         EXPECT_EQ(painted.seen, (QStringList{"5", "4", "3", "2"}));
         EXPECT_EQ(list->Label8->text(), "2");
+        list->cmdClose_Click();
+        QTest::qWait(30);
+    }
+}
+
+// "Total Records:" stands in its designed label, 1335 twips wide from 9240,
+// on both expenditures lists, whatever the count beside it.
+TEST_F(InTheMainWindow, TheRecordCountsCaptionHasItsDesignedWidth)
+{
+    for (const char* menu : {"mnuExpendituresGrid", "mnuExpendituresArchiveGrid"}) {
+        SCOPED_TRACE(menu);
+        GridExpenditures* list = openFromMenu(menu);
+        ASSERT_NE(list, nullptr);
+        QLabel* caption = list->findChild<QLabel*>("Label7");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), "Total Records:");
+        EXPECT_EQ(caption->geometry(), ui::twipRect(9240, 4710, 1335, 255));
         list->cmdClose_Click();
         QTest::qWait(30);
     }

@@ -64,7 +64,11 @@ struct FakeServices : grids::ListServices {
         mailings.emplace_back(q, p);
         mailingOrders.push_back(order);
     }
-    void exportList(const grids::ExportRequest& r) override { exports.push_back(r); }
+    void exportList(const grids::ExportRequest& r) override
+    {
+        exports.push_back(r);
+        if (r.ended) r.ended();
+    }
 };
 
 // The Main Screen openings a list asked for: the client's index and true for

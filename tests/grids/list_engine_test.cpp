@@ -574,3 +574,36 @@ TEST_F(Lists, ASumShowsTheDecimalsItsColumnShows)
         });
     }
 }
+
+// What a Yes that finds none of its ticks left says: the rows gone are said
+// gone (deleted, or deleted or moved to the archive where the list's table
+// has an archive), ticks cleared are said cleared, and a mix names both.
+TEST(ListEngineWords, AYesThatFindsNoTickLeftSaysWhatBecameOfTheRows)
+{
+    struct Case {
+        std::size_t asked;
+        std::optional<std::size_t> gone;
+        bool archivable;
+        QString told;
+    };
+    const Case cases[] = {
+        {1, 0, true, ListEngine::ticksClearedElsewhereText()},
+        {1, 1, true,
+         "Nothing was done: the ticked row was deleted or moved to the archive by another workstation while the question "
+         "was open."},
+        {1, 1, false, "Nothing was done: the ticked row was deleted by another workstation while the question was open."},
+        {3, 3, true,
+         "Nothing was done: the 3 ticked rows were deleted or moved to the archive by another workstation while the "
+         "question was open."},
+        {3, 1, false,
+         "Nothing was done: while the question was open another workstation deleted 1 of the 3 ticked rows and cleared "
+         "the ticks of the others (Unlock All Records). Tick the rows again to go on."},
+        {2, std::nullopt, true,
+         "Nothing was done: while the question was open another workstation deleted or moved to the archive the ticked "
+         "rows or cleared their ticks (Unlock All Records). Tick the rows again to go on."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        EXPECT_EQ(ListEngine::nothingLeftText(c.asked, c.gone, c.archivable), c.told);
+    }
+}

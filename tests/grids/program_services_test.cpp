@@ -21,7 +21,10 @@
 #include <QLabel>
 #include <QApplication>
 #include <QKeyEvent>
+#include "support/FakeDesktop.h"
 #include "support/TestEnv.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,70 @@ TEST(ProgramServices, KeysAndClicksGivenWhileTheListExportsStartNoSecondExport)
     QTest::keyClick(list->cmdXLS, Qt::Key_Return);
     EXPECT_EQ(exports, 2);
     list->cmdClose_Click();
+}
+
+// The desktop's opener can take seconds over the workbook before it tells
+// that no program opens spreadsheets. Until then the export is still under
+// way: its button shows it, and an Enter, a click or a Space given meanwhile
+// writes no second workbook; the late report is one box. Then the button
+// works again.
+TEST(ProgramServices, AWorkbookStillBeingOpenedTakesNoSecondExportAndItsLateReportIsOneBox)
+{
+    testing_support::TestEnv env;
+    auto ws = env.workstation();
+    app::ButtonKeys::install();
+    gridtest::addClients(*ws->state.gDatabase, 3);
+    // The user's documents folder, where the workbooks go.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    const QDir exports(home.path() + "/Documents/Dictalyne Exports");
+    const auto workbooks = [&] { return exports.entryList({"*.xlsx"}, QDir::Files).size(); };
+    // An opener that finds no program only when the test says so.
+    testing_support::FakeDesktop d;
+    d.install("");
+    const QString go = d.dir.path() + "/go";
+    d.script("xdg-open", QString("echo \"$@\" >> '%1'\nn=0\nwhile [ ! -f '%2' ] && [ $n -lt 600 ]; do "
+                                 "/bin/sleep 0.05; n=$((n+1)); done\nexit 3\n")
+                             .arg(d.log("open"), go));
+    const auto boxes = [&] {
+        int n = 0;
+        for (const auto& m : ws->prompt->shown) n += m.text.contains("so it was not opened.");
+        return n;
+    };
+
+    std::unique_ptr<GridClients> list(createGridClients(ws->state, nullptr));
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    list->cmdXLS->setFocus();
+    QTest::mouseClick(list->cmdXLS, Qt::LeftButton);
+    EXPECT_EQ(workbooks(), 1);
+    EXPECT_FALSE(d.read("open").isEmpty());   // the opener is at work
+    EXPECT_FALSE(list->cmdXLS->isEnabled()) << "nothing shows the export under way";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(list->cmdXLS, Qt::Key_Return);
+    QTest::keyClick(list->cmdXLS, Qt::Key_Space);
+    QTest::mouseClick(list->cmdXLS, Qt::LeftButton);
+    EXPECT_EQ(workbooks(), 1);
+    EXPECT_EQ(boxes(), 0);
+
+    {
+        QFile found(go);   // the opener finds no program
+        ASSERT_TRUE(found.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() > 0 && list->cmdXLS->isEnabled(); }, 30000));
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(list->cmdXLS->toolTip(), "Export to Excel");
+
+    // Once told, the button writes the next workbook.
+    QTest::mouseClick(list->cmdXLS, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 2 && list->cmdXLS->isEnabled(); }, 30000));
+    EXPECT_EQ(workbooks(), 2);
+    list->cmdClose_Click();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 // Print List's Cancel into a PDF file leaves no file under the chosen name,

@@ -7,6 +7,7 @@
 #include "data/AmountLimit.h"
 #include "grids/GridFixtures.h"
 #include "InvoiceFixture.h"
+#include "clients/frmMainScreen.h"
 #include "grids/ListEngine.h"
 #include "grids/ListPaging.h"
 #include "grids/ListPrinter.h"
@@ -252,7 +253,7 @@ TEST_F(InvoicesList, TheSortListNamesTheSortedColumnWhenTheInvoicesAreShownAgain
     EXPECT_EQ(l.cboField->currentIndex(), 0);
 }
 
-TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstationsHold)
+TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainWhileAnotherWorkstationHoldsTheClient)
 {
     GridInvoice& l = open();
     // Nothing ticked: the message, no question.
@@ -296,19 +297,15 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     ws->prompt->answers = {ui::Answer::Yes};
     ws->prompt->clear();
     l.cmdDelete_Click();
-    EXPECT_EQ(ws->prompt->texts().value(0),
-              "Are you sure you want to delete the selected record(s)?");
-    EXPECT_EQ(ws->prompt->lastText(), "These ticked invoices were not deleted:\n"
-                                      "Invoice B-1: its client's record is currently locked by Computer: BETA.\n"
-                                      "Their ticked rows keep their tick; try again when they are free.");
-    EXPECT_EQ(l.Label8->text(), "3");
+    // The held client changes all the same: its holder's save keeps the Balance as stored.
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"Are you sure you want to delete the selected record(s)?"});
+    EXPECT_EQ(l.Label8->text(), "2");
     EXPECT_EQ(invoiceMoney(db, a2, "Previous Balance"), cur("0"));
     EXPECT_EQ(invoiceMoney(db, a3, "Current Balance"), cur("122"));
     EXPECT_EQ(clientBalance(db, "Acme"), cur("122"));
-    EXPECT_EQ(clientBalance(db, "Birch"), cur("10"));
-    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {b1}).toString(), "x1111");
-    // The other workstation shows the tick as taken.
-    EXPECT_EQ(l.gridText(rowOf(l, b1), 0).trimmed(), "x");
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("0"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {b1}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Birch'").toString(), "BETA");
 
     // A delete that would carry the client's balance past the largest amount
     // is refused whole, in those words.
@@ -324,11 +321,75 @@ TEST_F(InvoicesList, DeletesTickedInvoicesAndItemsWithTheChainAndAnotherWorkstat
     EXPECT_EQ(ws->prompt->lastText(), data::amountTooLargeText());
     EXPECT_EQ(chain(), nearLargest);
     EXPECT_EQ(clientBalance(db, "Acme"), -data::Currency::largest() + cur("10"));
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 3);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices").toInt(), 2);
     // Closing clears this workstation's ticks that remain.
     l.cmdClose_Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Invoices WHERE [Select] = 'x1111'").toInt(), 0);
+}
+
+// The list's delete changes the client row and the owning invoice while
+// another workstation edits them; that workstation's later save writes
+// nothing back over the delete: the client keeps its lowered Balance beside
+// the typed Street, and the invoice's save finds its item gone and its totals
+// lowered, shows them, and its next save keeps them.
+TEST_F(InvoicesList, AHoldersLaterSaveKeepsWhatTheListsDeleteChanged)
+{
+    auto beta = env.workstation("BETA", "2222");
+    const qint64 birch = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Birch'").toLongLong();
+    clients::frmMainScreen client(beta->state, nullptr);
+    client.show();
+    ASSERT_TRUE(client.ShowClient(birch));
+    QTest::keyClicks(client.txtStreet, "1 Mill Lane");
+    ASSERT_EQ(client.mode, app::Mode::Edit);
+    invoices::frmInvoice invoice(beta->state);
+    invoice.show();
+    QCoreApplication::processEvents();
+    for (int step = 0; step < 5 && invoice.shownIndex() != a2; ++step) invoice.cmdFindNext_Click();
+    ASSERT_EQ(invoice.shownIndex(), a2);
+    QTest::keyClicks(invoice.txtComments, "checked");
+    ASSERT_EQ(invoice.mode, app::Mode::Edit);
+
+    GridInvoice& l = open();
+    click(l, b1, 0);
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"Are you sure you want to delete the selected record(s)?"});
+    ASSERT_EQ(clientBalance(db, "Birch"), cur("0"));
+    ASSERT_NO_FATAL_FAILURE(showItemsOf(l, a2));
+    l.MSFlexGrid1_Click(1, 0);   // the 100 at 8 %
+    ws->prompt->answers = {ui::Answer::Yes};
+    ws->prompt->clear();
+    l.cmdDelete_Click();
+    EXPECT_EQ(ws->prompt->texts(), QStringList{"Are you sure you want to delete the selected record(s)?"});
+    ASSERT_EQ(invoiceMoney(db, a2, "SubTotal"), cur("8"));
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {a2}).toInt(), 1);
+    const auto acme = clientBalance(db, "Acme");
+
+    // The client's save: the Street typed, the Balance as the delete left it.
+    QTest::mouseClick(client.cmdSave, Qt::LeftButton);
+    EXPECT_EQ(client.mode, app::Mode::Browse) << beta->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(db.scalar("SELECT Street FROM Clients WHERE [Index] = ?", {birch}).toString(), "1 Mill Lane");
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("0"));
+
+    // The invoice's save stops to show what changed, and writes nothing.
+    const QString afterDelete = chain();
+    beta->prompt->clear();
+    invoice.cmdSave_Click();
+    EXPECT_EQ(invoice.mode, app::Mode::Edit);
+    EXPECT_TRUE(beta->prompt->lastText().contains("Nothing has been saved yet")) << beta->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(chain(), afterDelete);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {a2}).toInt(), 1);
+    // Saved again, the comment goes in and the delete stands.
+    beta->prompt->clear();
+    invoice.cmdSave_Click();
+    EXPECT_EQ(invoice.mode, app::Mode::Browse) << beta->prompt->texts().join(" / ").toStdString();
+    EXPECT_TRUE(db.scalar("SELECT Comment FROM Invoices WHERE [Index] = ?", {a2}).toString().contains("checked"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItems WHERE [Invoice Index] = ?", {a2}).toInt(), 1);
+    EXPECT_EQ(invoiceMoney(db, a2, "SubTotal"), cur("8"));
+    EXPECT_EQ(chain(), afterDelete);
+    EXPECT_EQ(clientBalance(db, "Acme"), acme);
 }
 
 // The counting run's invoice another workstation is adding holds that

@@ -601,6 +601,26 @@ TEST_F(InvoiceScreen, AnInvoiceWhoseClientWasDeletedElsewhereIsNotSavedAndSaysSo
     EXPECT_EQ(db.scalar("SELECT [Client Name] FROM Payments WHERE [Invoice Index] = ?", {counted}).toString(), "Birch");
 }
 
+// An invoice never saved, still locked by this computer from a session that
+// ended without its Cancel (the program was stopped): shown again after the
+// restart, the stale lock goes and the flag shows at once, not first at the
+// next timed re-read, which never comes with networking off.
+TEST_F(InvoiceScreen, AnInvoiceNeverSavedIsFlaggedAtOnceAfterARestart)
+{
+    const qint64 counted = countedInvoice(db, "00052", "Birch", "0", "30");
+    for (const char* networking : {"", "Disable"}) {
+        SCOPED_TRACE(*networking ? "networking off" : "networking on");
+        db.execute("UPDATE Invoices SET [Select] = 'ALPHA' WHERE [Index] = ?", {counted});
+        alpha->state.gNetworking = networking;
+        auto a = open(*alpha);
+        for (int step = 0; step < 5 && a->shownIndex() != counted; ++step) a->cmdFindNext_Click();
+        ASSERT_EQ(a->shownIndex(), counted);
+        EXPECT_TRUE(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {counted}).isNull());
+        EXPECT_EQ(lockLabel(*a), "Not Saved Yet:\r\nSave it first");
+    }
+    alpha->state.gNetworking.clear();
+}
+
 // The counting run's invoice whose Cancel was refused (another workstation
 // had it ticked in its list after Unlock All Records) stays in the file, never
 // saved: its amount is in no client's balance. Shown again, it is flagged as
@@ -780,6 +800,37 @@ TEST_F(InvoiceScreen, CopiesTheClientAndArchivesTheInvoice)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoicesArchive WHERE [Invoice Number] = '00002'").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsArchive").toInt(), 1);
     EXPECT_EQ(s->txtInvoice->text(), "00003");
+}
+
+// "Add Information to Clients Database" on a client held elsewhere says how
+// it is held as the user knows it: a computer by its name, a tick in a list
+// on another workstation as such (its mark names no computer), and nothing is copied.
+TEST_F(InvoiceScreen, CopyingOntoAClientHeldElsewhereSaysHowItIsHeld)
+{
+    struct Case {
+        const char* holder;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"BETA", "Unable to update Client information. Record is currently locked by Computer: BETA."},
+        {"x2222", "Unable to update Client information. Record is currently ticked in a list on another workstation."},
+    };
+    auto s = open(*alpha);
+    s->cmdFindNext_Click();   // Birch's invoice
+    ASSERT_EQ(s->txtClient->text(), "Birch");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        db.execute("UPDATE Clients SET [Select] = ?, Street = 'Old Road' WHERE [Client Name] = 'Birch'", {c.holder});
+        s->txtStreet->setText("New Road");
+        alpha->prompt->clear();
+        alpha->prompt->answers = {ui::Answer::Ok};
+        s->cmdClients_Click();
+        EXPECT_EQ(alpha->prompt->lastText(), c.told) << alpha->prompt->texts().join(" / ").toStdString();
+        EXPECT_EQ(db.scalar("SELECT Street FROM Clients WHERE [Client Name] = 'Birch'").toString(), "Old Road");
+        EXPECT_TRUE(billed.isEmpty());
+        s->cmdCancel_Click();
+    }
+    db.execute("UPDATE Clients SET [Select] = NULL");
 }
 
 // "+" on a new invoice whose typed items the file will not take stops there:

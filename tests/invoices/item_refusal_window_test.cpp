@@ -110,14 +110,22 @@ struct RefusalWindow : InvoiceWindowFixture {
                                " WHERE [Invoice Index] = ? ORDER BY [Index] LIMIT 1 OFFSET ?",
                            {shown(), n});
     }
-    // The refused cell is current again, its editor over it with the cell's own text and the focus.
-    void expectBackOn(int row, int col)
+    // The refused cell is current again, its editor over it with the focus and
+    // the refused text as typed, selected, as a box keeps what was typed.
+    void expectBackOn(int row, int col, const QString& typed)
     {
         ASSERT_NE(editor(), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), editor());
         EXPECT_EQ(grid()->currentIndex().row(), row);
         EXPECT_EQ(grid()->currentIndex().column(), col);
-        EXPECT_EQ(editor()->text(), cellShown(grid(), row, col));
+        EXPECT_EQ(editor()->text(), typed);
+        EXPECT_EQ(editor()->selectedText(), typed);
+    }
+    // The user mends the refused cell: the selected text typed over.
+    void mend(const QString& text)
+    {
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), text);
     }
     void expectInFront()
     {
@@ -166,8 +174,15 @@ TEST(ItemRefusalWindow, TabFromARefusedCellKeepsTheWorkAndGoesBackToTheCell)
         EXPECT_EQ(w.s->txtStreet->text(), "New St");
         EXPECT_EQ(cellShown(w.grid(), 1, kTaxColumn), "8");
         w.expectInFront();
-        w.expectBackOn(0, c.column);
+        w.expectBackOn(0, c.column, c.typed);
 
+        // Saved as it stands, the refused text is refused again and nothing is saved.
+        w.modal.clear();
+        w.click(w.s->cmdSave);
+        EXPECT_EQ(w.modal.texts(), QStringList{c.message});
+        EXPECT_EQ(w.s->mode, app::Mode::Edit);
+        w.expectBackOn(0, c.column, c.typed);
+        w.mend("5");
         w.click(w.s->cmdSave);
         EXPECT_EQ(w.s->mode, app::Mode::Browse);
         EXPECT_EQ(w.stored("Street").toString(), "New St");
@@ -203,8 +218,9 @@ TEST(ItemRefusalWindow, ANewInvoiceOutlivesARefusedTaxPercentAndTab)
     EXPECT_EQ(w.s->shownIndex(), added);
     EXPECT_EQ(w.s->txtClient->text(), "Neukunde GmbH");
     w.expectInFront();
-    w.expectBackOn(0, kTaxColumn);
+    w.expectBackOn(0, kTaxColumn, "x");
 
+    w.mend("0");
     w.click(w.s->cmdSave);
     EXPECT_EQ(w.s->mode, app::Mode::Browse);
     EXPECT_EQ(w.db().scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {added}).toString(), "Neukunde GmbH");
@@ -255,7 +271,7 @@ TEST(ItemRefusalWindow, ARefusedCellLeftByAClickGoesBackToTheCellUnlessForCancel
         EXPECT_EQ(w.s->mode, app::Mode::Edit);
         EXPECT_EQ(w.stored("Select").toString(), "ALPHA");   // not saved
         w.expectInFront();
-        w.expectBackOn(0, c.column);
+        w.expectBackOn(0, c.column, c.typed);
     }
 }
 
@@ -345,7 +361,43 @@ TEST(ItemRefusalWindow, AltSOnARefusedCellSavesNothing)
     EXPECT_EQ(w.s->mode, app::Mode::Edit);
     EXPECT_EQ(w.stored("Select").toString(), "ALPHA");
     w.expectInFront();
-    w.expectBackOn(0, kUnitPriceColumn);
+    w.expectBackOn(0, kUnitPriceColumn, "abc");
+}
+
+// An amount the desktop's region refuses ("1.5" where the decimal mark is a
+// comma) stays in its cell as typed, as a money box keeps it, never replaced
+// by a value nobody typed; mended, it is saved.
+TEST(ItemRefusalWindow, ARefusedAmountStaysInItsCellAsTyped)
+{
+    struct Case {
+        const char* what;
+        QLocale region;
+        int column;
+        const char* typed;
+        const char* mended;
+        const char* stored;   // the Unit Price saved
+    };
+    const Case cases[] = {
+        {"German price with a point", QLocale(QLocale::German, QLocale::Germany), kUnitPriceColumn, "1.5", "1,5", "1.5"},
+        {"United States price", QLocale(QLocale::English, QLocale::UnitedStates), kUnitPriceColumn, "1,5x", "1.5", "1.5"},
+        {"German Tx%", QLocale(QLocale::German, QLocale::Germany), kTaxColumn, "x", "0", "25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::RegionScope region(c.region);
+        RefusalWindow w;
+        ASSERT_TRUE(w.s);
+        w.typeInto(0, c.column, c.typed);
+        w.modal.clear();
+        QTest::keyClick(w.editor(), Qt::Key_Tab);
+        RefusalWindow::wait();
+        EXPECT_EQ(w.modal.texts().size(), 1) << w.modal.texts().join(" / ").toStdString();
+        w.expectBackOn(0, c.column, c.typed);
+        w.mend(c.mended);
+        w.click(w.s->cmdSave);
+        EXPECT_EQ(w.s->mode, app::Mode::Browse) << w.modal.texts().join(" / ").toStdString();
+        EXPECT_EQ(invoices::storedMoney(w.storedItem("Unit Price", 0)), cur(c.stored));
+    }
 }
 
 // A click on the item cell that is current already opens its editor at once,

@@ -1,7 +1,8 @@
 // The invoices list's commands on ticked rows, below the screen: deleting
 // invoices with the reverse posting of the chain, deleting items with the
 // invoice's totals and the chain lowered by the screen's own rule, the archive
-// move, held rows refused whole, and failures that leave the file as it was.
+// move, rows ticked elsewhere left alone, held clients and invoices changed as
+// unheld ones, and failures that leave the file as it was.
 #include "InvoiceFixture.h"
 #include "invoices/InvoicePosting.h"
 
@@ -194,7 +195,11 @@ TEST_F(ListCommands, DeletedItemsLowerTheirInvoiceTheLaterInvoicesAndTheClient)
     }
 }
 
-TEST_F(ListCommands, AnInvoiceWithAHeldRowIsRefusedWholeAndTheOthersGoAhead)
+// The client row and the owning invoice change even while another
+// workstation holds them for editing: the holder's save works the balances
+// out from what is stored, or compares what it writes, so nothing is written
+// over. They change exactly as they would unheld.
+TEST_F(ListCommands, AHeldClientOrOwningInvoiceChangesAsAnUnheldOneDoes)
 {
     const auto acme = chain("Acme", "0", {{"10", "0", "0", true}, {"20", "0", "0", false}});
     const auto birch = chain("Birch", "0", {{"30", "0", "0", true}});
@@ -202,27 +207,31 @@ TEST_F(ListCommands, AnInvoiceWithAHeldRowIsRefusedWholeAndTheOthersGoAhead)
     db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Birch'");
     TickedResult r = engine.removeTicked();
     ASSERT_FALSE(r.failed);
-    EXPECT_EQ(r.done, 1);
-    ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].invoice, birch[0]);
-    EXPECT_EQ(r.refused[0].outcome, Outcome::ClientHeld);
-    EXPECT_EQ(r.refused[0].holder, "BETA");
-    EXPECT_EQ(clientBalance(db, "Birch"), cur("30"));
-    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {birch[0]}).toString(), "x1111");
+    EXPECT_EQ(r.done, 2);
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(clientBalance(db, "Birch"), cur("0"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices WHERE [Index] = ?", {birch[0]}), 0);
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Birch'").toString(), "BETA");
     EXPECT_EQ(invoiceMoney(db, acme[1], "Previous Balance"), cur("0"));
     EXPECT_EQ(clientBalance(db, "Acme"), cur("20"));
 
-    // Items of an invoice another computer is editing are refused with it.
+    // Items of an invoice another computer is editing, whose client is held too.
     const qint64 item = insertItem(db, acme[1], "A", "4", "0");
+    insertItem(db, acme[1], "B", "16", "0");
     tick("InvoiceItems", item);
     lockInvoice(db, acme[1], "BETA");
-    const QString before = dump(db);
+    db.execute("UPDATE Clients SET [Select] = 'GAMMA' WHERE [Client Name] = 'Acme'");
     r = engine.removeTickedItems();
-    ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].invoice, acme[1]);
-    EXPECT_EQ(r.refused[0].outcome, Outcome::HeldByAnother);
-    EXPECT_EQ(r.refused[0].holder, "BETA");
-    EXPECT_EQ(dump(db), before);
+    ASSERT_FALSE(r.failed) << r.error.toStdString();
+    EXPECT_EQ(r.done, 1);
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceItems WHERE [Index] = ?", {item}), 0);
+    EXPECT_EQ(invoiceMoney(db, acme[1], "SubTotal"), cur("16"));
+    EXPECT_EQ(invoiceMoney(db, acme[1], "Current Balance"), cur("16"));
+    EXPECT_EQ(clientBalance(db, "Acme"), cur("16"));
+    EXPECT_EQ(db.scalar("SELECT [Select] FROM Invoices WHERE [Index] = ?", {acme[1]}).toString(), "BETA");
+    db.execute("UPDATE Clients SET [Select] = NULL");
+    db.execute("UPDATE Invoices SET [Select] = NULL");
 
     // Rows that lost this workstation's tick to another are not touched.
     db.execute("UPDATE Invoices SET [Select] = 'x2222'");

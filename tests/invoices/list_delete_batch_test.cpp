@@ -5,9 +5,9 @@
 // file mixes posted and unposted invoices, payments booked with and without
 // the client's Balance moved, a client with no row of its own, an invoice
 // with no client, archived invoices between the deleted ones, and rows
-// another workstation holds or ticked. A held client keeps its invoices and
-// is named; a row that fails, or a Balance that would pass the largest amount
-// on the way, refuses the whole delete.
+// another workstation holds or ticked. A client another workstation holds
+// changes as a free one does; a row that fails, or a Balance that would pass
+// the largest amount on the way, refuses the whole delete.
 #include "InvoiceFixture.h"
 #include "invoices/InvoicePosting.h"
 #include "payments/PaymentPosting.h"
@@ -143,6 +143,8 @@ TickedResult oneByOne(Office& o)
 struct Case {
     const char* name;
     std::function<void(Office&)> more;
+    // A client another workstation edits while the list deletes (the list's copy only).
+    const char* heldClient = nullptr;
 };
 
 // A client of its own whose Balance and chain stand near the largest amount
@@ -168,16 +170,11 @@ void nearTheLargest(Office& o)
 
 TEST(InvoicesListDelete, ManyTickedGoAsOneByOneInTheOrderTheyStand)
 {
-    auto held = [](const char* client) {
-        return [client](Office& o) {
-            o.db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = ?", {QString(client)});
-        };
-    };
     const Case cases[] = {
         {"every client free", {}},
-        {"Birch held by another workstation", held("Birch")},
-        // Its invoice never posted goes; its posted ones stay.
-        {"Acme held by another workstation", held("Acme")},
+        // A held client changes as a free one does: its holder's save keeps the Balance as stored.
+        {"Birch held by another workstation", {}, "Birch"},
+        {"Acme held by another workstation", {}, "Acme"},
         {"Balances and chains near the largest amount", nearTheLargest},
         // An older file's Balance moves as the column arithmetic moves it, invoice by invoice.
         {"Acme's Balance stored as a real",
@@ -194,7 +191,15 @@ TEST(InvoicesListDelete, ManyTickedGoAsOneByOneInTheOrderTheyStand)
         Office list, single;
         if (c.more)
             for (Office* o : {&list, &single}) c.more(*o);
+        if (c.heldClient)
+            list.db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = ?", {QString(c.heldClient)});
         const TickedResult together = list.engine.removeTicked();
+        if (c.heldClient) {
+            EXPECT_EQ(list.db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = ?", {QString(c.heldClient)})
+                          .toString(),
+                      "BETA");
+            list.db.execute("UPDATE Clients SET [Select] = NULL");
+        }
         const TickedResult apart = oneByOne(single);
         EXPECT_FALSE(together.failed) << together.error.toStdString();
         EXPECT_EQ(Office::outcome(together), Office::outcome(apart));
@@ -231,12 +236,10 @@ TEST(InvoicesListDelete, WhatTheDeleteLeaves)
     o.db.execute("UPDATE Clients SET [Select] = 'BETA' WHERE [Client Name] = 'Birch'");
     const TickedResult r = o.engine.removeTicked();
     ASSERT_FALSE(r.failed) << r.error.toStdString();
-    EXPECT_EQ(r.done, 8);
-    ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].outcome, Outcome::ClientHeld);
-    EXPECT_EQ(r.refused[0].holder, "BETA");
-    EXPECT_EQ(o.db.scalar("SELECT [Invoice Number] FROM Invoices WHERE [Index] = ?", {r.refused[0].invoice}).toString(),
-              "Birch-3");
+    // Birch, held by another workstation, loses its ticked invoices as a free client would.
+    EXPECT_EQ(r.done, 9);
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(o.db.scalar("SELECT [Select] FROM Clients WHERE [Client Name] = 'Birch'").toString(), "BETA");
 
     QStringList chain;
     for (const auto& row : o.db.rows("SELECT [Invoice Number], [Previous Balance], [Current Balance], Payment, [Select] "

@@ -273,16 +273,20 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         // The user chose an invoice: said so, and nothing booked; never asked whether to book it onto none.
         {"ticked invoice deleted meanwhile", "5/2/2024", "25", "40",
          [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }, {},
-         "The invoice you chose, number 40, has been deleted or archived on another workstation. Nothing has been "
-         "applied: choose another invoice, or none, and Apply again."},
+         "The invoice you chose, number 40, has been deleted on another workstation. Nothing has been applied: choose "
+         "another invoice, or none, and Apply again."},
         {"ticked invoice archived meanwhile", "5/2/2024", "25", "41",
          [&] {
              beta->state.gDatabase->execute("INSERT INTO InvoicesArchive SELECT * FROM Invoices WHERE [Index] = ?", {inv41});
              beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv41});
          },
          {},
-         "The invoice you chose, number 41, has been deleted or archived on another workstation. Nothing has been "
+         "The invoice you chose, number 41, has been moved to the archive on another workstation. Nothing has been "
          "applied: choose another invoice, or none, and Apply again."},
+        // The Main Screen behind may show another client by then: the one paid for is named.
+        {"client deleted meanwhile", "5/2/2024", "25", "39",
+         [&] { beta->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = ?", {acme}); }, {},
+         "The client Acme has been deleted on another workstation. Nothing has been applied."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +311,7 @@ TEST_F(PaymentPopup, RefusedInputsAndHeldRowsWriteNothingAndKeepTheWindowOpen)
         ASSERT_TRUE(ran);
         EXPECT_TRUE(stayedOpen);
         EXPECT_TRUE(ws->prompt->texts().contains(c.message)) << ws->prompt->texts().join(" / ").toStdString();
-        if (c.message.startsWith("The invoice you chose"))
+        if (c.message.startsWith("The invoice you chose") || c.message.startsWith("The client"))
             EXPECT_EQ(ws->prompt->shown.size(), 1u) << ws->prompt->texts().join(" / ").toStdString();
         EXPECT_EQ(dump(db), before);
     }
@@ -323,14 +327,17 @@ TEST_F(PaymentPopup, AnInvoiceTickedAndGoneBeforeARefillIsNamedByApplyAndNothing
         const char* name;
         const char* ticked;
         std::function<void()> meanwhile;
+        const char* became;
     };
     const Case cases[] = {
         {"archived", "41",
          [&] {
              beta->state.gDatabase->execute("INSERT INTO InvoicesArchive SELECT * FROM Invoices WHERE [Index] = ?", {inv41});
              beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv41});
-         }},
-        {"deleted", "40", [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); }},
+         },
+         "moved to the archive"},
+        {"deleted", "40", [&] { beta->state.gDatabase->execute("DELETE FROM Invoices WHERE [Index] = ?", {inv40}); },
+         "deleted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,9 +361,9 @@ TEST_F(PaymentPopup, AnInvoiceTickedAndGoneBeforeARefillIsNamedByApplyAndNothing
         ASSERT_TRUE(ran);
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(ws->prompt->texts(),
-                  QStringList{QString("The invoice you chose, number ") + c.ticked +
-                              ", has been deleted or archived on another workstation. Nothing has been applied: choose "
-                              "another invoice, or none, and Apply again."});
+                  QStringList{QString("The invoice you chose, number ") + c.ticked + ", has been " + c.became +
+                              " on another workstation. Nothing has been applied: choose another invoice, or none, and "
+                              "Apply again."});
         EXPECT_EQ(dump(db), before);
     }
 }
@@ -670,19 +677,42 @@ TEST_F(PaymentPopup, ADoubleClickOnATickLeavesItEmpty)
     ASSERT_TRUE(ran);
 }
 
-// The pop-up opens in the middle of the screen, wherever the main window
-// stands and however large it is.
-TEST_F(PaymentPopup, ThePopUpOpensInTheMiddleOfTheScreen)
+// The pop-up opens in the middle of the program's window, over the client it
+// pays for, wherever the main window stands and however large it is.
+TEST_F(PaymentPopup, ThePopUpOpensInTheMiddleOfTheProgramsWindow)
 {
     mdi->showNormal();
     mdi->setGeometry(10, 10, 900, 700);
     QCoreApplication::processEvents();
     const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
         QCoreApplication::processEvents();
-        QScreen* screen = p.screen();
-        ASSERT_NE(screen, nullptr);
-        const QPoint off = p.frameGeometry().center() - screen->availableGeometry().center();
+        const QPoint off = p.frameGeometry().center() - mdi->frameGeometry().center();
         EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    });
+    ASSERT_TRUE(ran);
+}
+
+// An invoice number longer than its column's designed width shows whole where
+// the list has the room: the other columns give what they leave beside their
+// own widest text, and the list still ends inside its frame.
+TEST_F(PaymentPopup, AnInvoiceNumberShowsWholeWhereTheListHasRoom)
+{
+    db.execute("UPDATE Invoices SET [Invoice Number] = 'Acme 555-0100 2024-00039' WHERE [Index] = ?", {inv39});
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        QTableWidget* g = p.MSFlexGrid1;
+        QCoreApplication::processEvents();
+        const int r = rowOf(p, "Acme 555-0100 2024-00039") - 1;
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(drawnText(g, r, 2), "Acme 555-0100 2024-00039");
+        EXPECT_GT(g->columnWidth(2), ui::tw(1700));
+        int columns = 0;
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (!g->isColumnHidden(c)) columns += g->columnWidth(c);
+        EXPECT_LE(columns, g->viewport()->width());
+        // Every other column still shows its header and its figures whole.
+        for (int c : {3, 5, 6, 7})
+            for (int row = 0; row < g->rowCount(); ++row)
+                EXPECT_EQ(drawnText(g, row, c), g->item(row, c)->text()) << "column " << c;
     });
     ASSERT_TRUE(ran);
 }

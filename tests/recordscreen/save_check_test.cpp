@@ -891,7 +891,8 @@ TEST(SaveCheck, ATypedBalanceIsCheckedAsAnyBoxIs)
             EXPECT_EQ(told[0].toStdString(),
                       ("Another workstation has changed " + QString(c.caption) + " since this record was shown.\n\nThere: " +
                        c.there + "\nYours: \"" + yours +
-                       "\"\n\nKeep your change?  Yes keeps what you typed, and your Save stores it; No shows the stored value.")
+                       "\"\n\nKeep your change?  Nothing has been saved yet: Yes keeps what you typed on the screen, to "
+                       "save again; No shows the stored value.")
                           .toStdString());
             EXPECT_NE(told[1].indexOf("Nothing has been saved yet"), -1) << told[1].toStdString();
             // After No the box shows the stored value: the typing there is not said to be on the screen.

@@ -23,9 +23,13 @@ Opener& current()
 
 void setOpener(Opener opener) { current() = std::move(opener); }
 
-bool open(const QUrl& url, Failed failed)
+bool open(const QUrl& url, Failed failed, Ended ended)
 {
-    if (current()) return current()(url);
+    if (current()) {
+        const bool started = current()(url);
+        if (started && ended) ended();
+        return started;
+    }
     if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).exists()) return false;
     const QString opener = QStandardPaths::findExecutable("xdg-open");
     if (opener.isEmpty()) return false;
@@ -37,18 +41,22 @@ bool open(const QUrl& url, Failed failed)
     p->setArguments({target});
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     auto done = std::make_shared<bool>(false);
-    const auto ended = [p, done, failed](bool ok) {
+    const auto over = [p, done, failed, ended](bool ok) {
         if (std::exchange(*done, true)) return;
         p->deleteLater();
         // Told once no command is under way: the program may be asking or
-        // waiting by the time the opener gives up.
-        if (!ok && failed) ui::whenCommandEnds(nullptr, failed);
+        // waiting by the time the opener gives up. Its end comes after its
+        // report, so what waited for it does not start again before the box.
+        ui::whenCommandEnds(nullptr, [ok, failed, ended] {
+            if (!ok && failed) failed();
+            if (ended) ended();
+        });
     };
-    QObject::connect(p, &QProcess::finished, p, [ended](int code, QProcess::ExitStatus status) {
-        ended(status == QProcess::NormalExit && code == 0);
+    QObject::connect(p, &QProcess::finished, p, [over](int code, QProcess::ExitStatus status) {
+        over(status == QProcess::NormalExit && code == 0);
     });
-    QObject::connect(p, &QProcess::errorOccurred, p, [ended](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) ended(false);
+    QObject::connect(p, &QProcess::errorOccurred, p, [over](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) over(false);
     });
     p->start();
     return true;

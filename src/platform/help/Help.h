@@ -17,6 +17,8 @@ using Opener = std::function<bool(const QUrl&)>;
 void setOpener(Opener opener);
 // What the user is told when an opening that was started failed later.
 using Failed = std::function<void()>;
+// What waits for the opener to end, whatever its outcome.
+using Ended = std::function<void()>;
 // Opens a file or web address with the desktop's default program, without
 // waiting for the desktop: asking its registry first can take seconds (a
 // slow file-type lookup) with the windows unpainted, and says nothing the
@@ -24,8 +26,11 @@ using Failed = std::function<void()>;
 // in failure (no program for the type, the program not starting) `failed`
 // is run, later, on the windows' thread. Returns false, with `failed` never
 // run, when nothing could be started (the file is not there, the desktop
-// has no opener); a replaced opener answers at once.
-bool open(const QUrl& url, Failed failed = {});
+// has no opener); a replaced opener answers at once. When it returns true,
+// `ended` runs once the opener has ended, after `failed` where that runs
+// (before open returns with a replaced opener); when it returns false,
+// `ended` never runs.
+bool open(const QUrl& url, Failed failed = {}, Ended ended = {});
 
 } // namespace platform::desktop
 

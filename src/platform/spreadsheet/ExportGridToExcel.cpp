@@ -728,7 +728,10 @@ ExportResult ExportGridToExcel(data::Database* db, ui::Prompt* prompt, const QSt
     // A text past what a cell holds is cut there by the spreadsheet's own
     // limit; the user is told which cells no longer hold the whole text.
     if (prompt && !r.cutCells.isEmpty()) prompt->info(cutCellsText(r.cutCells));
-    if (options.open && !platform::desktop::open(QUrl::fromLocalFile(r.path), tellNotOpened)) tellNotOpened();
+    if (options.open) {
+        r.opening = platform::desktop::open(QUrl::fromLocalFile(r.path), tellNotOpened, options.openingEnded);
+        if (!r.opening) tellNotOpened();
+    }
     return r;
 }
 

@@ -32,6 +32,10 @@ struct ExportOptions {
     // Open the workbook with the desktop's default program (through
     // platform::desktop::open, which tests replace).
     bool open = true;
+    // Runs once the desktop's opener has ended, where the result says it
+    // was started (ExportResult::opening): the opener may take seconds to
+    // start a program, or to tell that none is set up.
+    std::function<void()> openingEnded;
     // A cell as the list shows it, by its column's header (empty: as stored).
     std::function<QVariant(const QString& header, const QVariant& stored)> shownAs;
     // Headers of money columns whose cells show every decimal the amount
@@ -55,6 +59,7 @@ struct ExportResult {
     QString error;       // what went wrong (already shown to the user)
     bool cancelled = false;   // stopped by the user: no workbook was left behind
     QStringList cutCells;     // cells ("C5") whose text was cut at what a cell holds
+    bool opening = false;     // the desktop's opener was started: ExportOptions::openingEnded runs
 };
 
 // What the user is told of cells whose text was cut ("C5, D9").
