@@ -28,8 +28,12 @@ QDialog* FileBusyNotice::notice() const { return notice_.data(); }
 
 QString FileBusyNotice::waitingText() const
 {
+    // Keys typed while it waits reach no box (the notice is modal to the
+    // whole program), and Enter, Escape and the close box end the wait: said.
     return QString("Another program or workstation is using the database file. Dictalyne waits for it to finish "
-                   "(at most %1 seconds) before it goes on; nothing you have typed is lost meanwhile.")
+                   "(at most %1 seconds) before it goes on with what you asked. Keys pressed meanwhile are not typed. "
+                   "Stop Waiting (or Enter, Esc, Alt+F4) gives up what you asked, a close or an exit too, and changes "
+                   "nothing; what is on your screens stays as it is.")
         .arg(limitMs_ / 1000);
 }
 

@@ -5,7 +5,9 @@
 #include "ExpenditureWindow.h"
 #include "support/MeanwhilePrompt.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 namespace expenditure_test {
 namespace {
@@ -18,10 +20,21 @@ TEST_F(QuestionAndReread, AYesAfterTheRecordWentElsewhereDeletesNoOtherAndMovesN
     addAccount(file(), "Account 13", "Checking", cur("200.00"));
     const qint64 p10 = addRow(file(), "Account 01", cur("10.10"), "Purchase 10 for the office");
     const qint64 p11 = addRow(file(), "Account 13", cur("11.01"), "Purchase 11 for the office");
-    testing_support::MeanwhilePrompt asks;
+    // What the screen behind shows as each question is answered.
+    struct Asks : testing_support::MeanwhilePrompt {
+        std::function<QString()> behind;
+        QStringList shownAtAnswer;
+        ui::Answer message(const ui::Message& m) override
+        {
+            const ui::Answer a = testing_support::MeanwhilePrompt::message(m);
+            if (m.buttons != ui::Buttons::Ok && behind) shownAtAnswer << behind();
+            return a;
+        }
+    } asks;
     one->state.prompt = &asks;
     expenditures::frmExpenditures* s = openBy("mnuExpenditures");
     ASSERT_TRUE(s);
+    asks.behind = [s] { return s->txtDescription->text(); };
     ASSERT_EQ(s->shownIndex(), p10);
 
     // BETA deletes Purchase 10, giving its cost back to Account 01, while the question is open.
@@ -39,8 +52,8 @@ TEST_F(QuestionAndReread, AYesAfterTheRecordWentElsewhereDeletesNoOtherAndMovesN
     const QStringList told = asks.texts();
     EXPECT_TRUE(told.contains("Record has been deleted by another user. Nothing else has been deleted."))
         << told.join("\n").toStdString();
-    // Nothing ran behind the open question: the screen showed the record asked about until the answer.
-    EXPECT_FALSE(told.join("\n").contains("deleted or archived by another user")) << told.join("\n").toStdString();
+    // Nothing ran behind the open questions: the screen showed the record asked about until each answer.
+    EXPECT_EQ(asks.shownAtAnswer, QStringList({"Purchase 10 for the office", "Purchase 10 for the office"}));
 }
 
 } // namespace expenditure_test
