@@ -249,9 +249,10 @@ bool giveUnderHold(Program& p, const std::string& row, HeldFile::Hold hold, QWid
     // One command, told once: a screen it opened or brought to the front
     // that could not read its rows says so for the command, not once more.
     EXPECT_LE(all.count(data::fileBusyText()) + all.count(data::fileBusyKeyText()), 1) << all.toStdString();
-    // The screen's own Close was done: busy words, if any, are the screen's
-    // now in front, which could not read its rows again as it came back.
-    const bool closedAsAsked = !shown.screen || !shown.screen->isVisible();
+    // The screen's own Close was done: under the whole lock, busy words are
+    // the screen's now in front, which could not read its rows again as it
+    // came back (an open write lets it read them: a close then says nothing).
+    const bool closedAsAsked = hold == HeldFile::Hold::Whole && (!shown.screen || !shown.screen->isVisible());
     if (qEnvironmentVariableIsSet("EVERY_COMMAND_ROWS"))
         std::cerr << row << ", " << holdName(hold).toStdString() << ": " << all.left(qEnvironmentVariableIntValue("EVERY_COMMAND_ROWS") > 1 ? 2000 : 80).toStdString() << "\n";
     if (refused && !(closedAsAsked && row.find(" cmdClose") != std::string::npos)) {
