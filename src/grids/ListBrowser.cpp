@@ -174,12 +174,14 @@ void ListBrowser::showCount(int n)
     lblTotalRecords_->setToolTip(fitted.whole ? QString() : QString("Total Records:"));
     const int captionWidth = QFontMetrics(fitted.font).horizontalAdvance(fitted.text) + 2;
     const int top = lblTotalRecords_->y(), height = lblTotalRecords_->height();
-    // The caption's label keeps its designed width while its text is whole
-    // (the count, made after it, stands over the part they share); a caption
-    // fitted smaller takes only the room its text needs.
-    lblTotalRecords_->setGeometry(left, top, fitted.whole ? std::max(captionWidth, ui::tw(kCaptionWidth)) : captionWidth,
-                                  height);
     const int countAt = std::max(countLeft, left + captionWidth + gap);
+    // The caption's label keeps its designed width while the count stands at
+    // its own place (made after it, the count stands over the part they
+    // share, as designed); beside a count moved left for its digits, or
+    // fitted smaller, it takes only the room its text needs.
+    const bool asDesigned = fitted.whole && countAt == ui::tw(10440);
+    lblTotalRecords_->setGeometry(left, top, asDesigned ? std::max(captionWidth, ui::tw(kCaptionWidth)) : captionWidth,
+                                  height);
     Label8->setGeometry(countAt, Label8->y(), left + width - countAt, Label8->height());
     // Where the column is too narrow for the widest in its own type, each
     // count is fitted as it comes.

@@ -152,9 +152,8 @@ void frmPopupPayment::buildControls()
     // at their end: a number too long for its column loses its start, cut as
     // the lists cut it (the style's own eliding wraps the number at its
     // spaces and cuts the end off instead).
-    ui::AmountCells::install(MSFlexGrid1, [](int column) { return column >= cSubTotal; })->setEndShown([](int column) {
-        return column == cNumber;
-    });
+    cells_ = ui::AmountCells::install(MSFlexGrid1, [](int column) { return column >= cSubTotal; });
+    cells_->setEndShown([](int column) { return column == cNumber; });
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r + 1, c); });
 
@@ -291,19 +290,17 @@ void frmPopupPayment::SetColumns()
     // Wider when the rows need the list's own scroll bar.
     const bool bar = gridRows() > 6;
     MSFlexGrid1->resize(ui::tw(bar ? 6660 : 6425), MSFlexGrid1->height());
-    // What each column's widest text takes (its header or a cell), with the
-    // margins the cells and headers draw beside it.
+    // What each column's widest text takes (its header or a cell), as the
+    // header and the cell painter draw it.
     const QStyle* style = MSFlexGrid1->style();
-    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1) + 1;
     const int headMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, MSFlexGrid1->horizontalHeader());
-    const QFontMetrics cells(MSFlexGrid1->font()), heads(MSFlexGrid1->horizontalHeader()->font());
+    const QFontMetrics heads(MSFlexGrid1->horizontalHeader()->font());
     std::vector<int> designed, needed;
     for (int c = 0; c < cColumns; ++c) {
         designed.push_back(kWidths[c] > 0 ? ui::tw(kWidths[c]) : 0);
         int need = heads.horizontalAdvance(kHeaders[c]) + headMargins;
         for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
-            if (const QTableWidgetItem* it = MSFlexGrid1->item(r, c))
-                need = std::max(need, cells.horizontalAdvance(it->text()) + cellMargins);
+            need = std::max(need, cells_->wholeWidth(MSFlexGrid1->model()->index(r, c)));
         needed.push_back(need);
     }
     const int room = MSFlexGrid1->width() - 2 * MSFlexGrid1->frameWidth() -

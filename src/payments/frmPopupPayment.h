@@ -21,6 +21,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace ui {
+class AmountCells;
 class DatePicker;
 }
 
@@ -99,7 +100,8 @@ private:
     app::AppState& state_;
     ui::DatePicker* datePicker_ = nullptr;
     qint64 clientIndex_ = 0;
-    bool clientGone_ = false;   // the client was no longer there when the pop-up read it
+    bool clientGone_ = false;
+    ui::AmountCells* cells_ = nullptr;   // the list's cell painter   // the client was no longer there when the pop-up read it
     QString clientName_;
     bool listFilled_ = false;
     // The invoice ticked, by its Index, over every refill; one gone meanwhile

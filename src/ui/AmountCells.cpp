@@ -76,6 +76,24 @@ QString AmountCells::shownText(const QModelIndex& index) const
     return fit(option, index).option.text;
 }
 
+int AmountCells::wholeWidth(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view_->viewport());
+    option.widget = view_;
+    option.font = view_->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int height = view_->visualRect(index).height();
+    const int text = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    // The narrowest width the painter's own rule (fit) shows the text whole in.
+    for (int width = text; width < text + 100; ++width) {
+        option.rect = QRect(0, 0, width, height);
+        if (fit(option, index).whole) return width + 1;   // and the grid's line
+    }
+    return text + 100;
+}
+
 void AmountCells::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Fit f = fit(option, index);

@@ -31,6 +31,9 @@ public:
     // a text too long for it followed by "…" (the end after "…" in an
     // end-shown column), its width and font as the view draws it.
     QString shownText(const QModelIndex& index) const;
+    // The width the cell's column needs to show the cell's text whole in it
+    // (the grid's line beside it counted).
+    int wholeWidth(const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -142,9 +142,10 @@ TEST_F(ItemKeys, RefusedPriceKeepsTheEditorOnItsCellAndAcceptedPriceRecomputes)
     EXPECT_EQ(w->prompt->lastText().toStdString(), "The value of 'abc' is not a valid currency format.");
     EXPECT_EQ(grid()->currentIndex().column(), 8);
     EXPECT_EQ(cell(0, 8), "$20.00");
+    // The refused text stays in the editor as typed, selected, to be mended.
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(editor()->text(), "$20.00");
-    EXPECT_EQ(editor()->selectedText(), "$20.00");
+    EXPECT_EQ(editor()->text(), "abc");
+    EXPECT_EQ(editor()->selectedText(), "abc");
     EXPECT_EQ(s->lblSubTotal->text(), "$60.00");
 
     editor()->selectAll();
@@ -190,6 +191,10 @@ TEST_F(ItemKeys, ARefusedTaxPercentNamesTheWayItWasLeft)
         QCoreApplication::processEvents();
         EXPECT_EQ(w->prompt->texts(), QStringList{c.message});
         EXPECT_EQ(cell(1, 9), before);
+        // The refused text is still there as typed: the user puts the percent back.
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->text(), "x1");
+        editor()->setText(before);
     }
 }
 

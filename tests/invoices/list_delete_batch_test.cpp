@@ -249,8 +249,7 @@ TEST(InvoicesListDelete, WhatTheDeleteLeaves)
                           storedMoney(row[3])->toPlainString(), row[4].toString());
     // Invoice, Previous and Current Balance, Payment, Select. Acme-6 went to the archive before.
     EXPECT_EQ(chain.join("\n").toStdString(), "Acme-2 0.00 30.00 20.00 x2222\n"
-                                              "Birch-3 0.00 66.00 4.00 x1111\n"
-                                              "Birch-8 66.00 81.00 0.00 \n"
+                                              "Birch-8 0.00 15.00 0.00 \n"
                                               "Acme-11 42.00 99.00 3.00 \n"
                                               "Cedar-12 0.00 11.00 0.00 \n"
                                               "Acme-14 99.00 106.00 0.00 BETA\n"
@@ -264,7 +263,7 @@ TEST(InvoicesListDelete, WhatTheDeleteLeaves)
                             row[2].toString(), row[3].isNull() ? "Null" : storedMoney(row[3])->toPlainString());
     // Balance, Last Payment Date and Amount.
     EXPECT_EQ(clients.join("\n").toStdString(), "Acme 104.00 2024-04-01 3.00\n"
-                                                "Birch 81.00 2024-05-01 4.00\n"
+                                                "Birch 15.00  0.00\n"
                                                 "Dove Null  0.00");
 
     QStringList payments;
@@ -273,7 +272,6 @@ TEST(InvoicesListDelete, WhatTheDeleteLeaves)
         payments << QString("%1 %2 %3").arg(row[0].toString(), storedMoney(row[1])->toPlainString(), row[2].toString());
     // Invoice, Payment, Balance Moved of a booking.
     EXPECT_EQ(payments.join("\n").toStdString(), "Acme-2 20.00 \n"
-                                                 "Birch-3 0.00 \n"
                                                  "Acme-6 0.00 \n"
                                                  "Birch-8 0.00 \n"
                                                  "Acme-11 0.00 \n"
@@ -281,9 +279,8 @@ TEST(InvoicesListDelete, WhatTheDeleteLeaves)
                                                  "Acme-14 0.00 \n"
                                                  "Dove-15 0.00 \n"
                                                  "Acme-11 3.00 1\n"
-                                                 " 2.00 1\n"
-                                                 "Birch-3 4.00 1");
-    EXPECT_EQ(o.db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 14);   // two for each invoice left
+                                                 " 2.00 1");
+    EXPECT_EQ(o.db.scalar("SELECT COUNT(*) FROM InvoiceItems").toInt(), 12);   // two for each invoice left
     EXPECT_EQ(o.db.scalar("SELECT COUNT(*) FROM InvoicesUnposted").toInt(), 0);
 }
 
