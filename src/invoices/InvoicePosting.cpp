@@ -208,6 +208,14 @@ bool InvoicePosting::holdsBookedRows(data::Database& db)
     return db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoteName(paymentBookingsTable()))).toBool();
 }
 
+std::optional<qint64> InvoicePosting::clientNamed(data::Database& db, const QString& name)
+{
+    if (name.isEmpty()) return std::nullopt;
+    const QVariant named = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ? ORDER BY [Index] LIMIT 1", {name});
+    if (!named.isValid() || named.isNull()) return std::nullopt;
+    return named.toLongLong();
+}
+
 void InvoicePosting::bookedPaymentsFollow(const std::vector<BookedMove>& moves)
 {
     // Only booked rows move: a file with none (most files, and every bulk
@@ -622,11 +630,7 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         // statement, which lists a client's rows by its Index, leaves the
         // invoice out while the Balance holds it. Names compare here as the
         // posting finds the client by them.
-        if (!h.clientName.isEmpty()) {
-            const QVariant named =
-                db_->scalar("SELECT [Index] FROM Clients WHERE [Client Name] = ? ORDER BY [Index] LIMIT 1", {h.clientName});
-            if (named.isValid() && !named.isNull()) h.clientIndex = named.toLongLong();
-        }
+        if (const std::optional<qint64> named = clientNamed(*db_, h.clientName)) h.clientIndex = *named;
         // What the client stood at when the screen filled the box may have
         // moved since (another workstation's invoice or payment): unless the
         // user typed a balance, a new invoice starts where the chain stands now.
@@ -804,6 +808,15 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             step("delete: payments");
             // What was paid without lowering the client's Balance is not in it to take back.
             const Currency outside = paidOutsideBalance(index);
+            // The payments booked onto it stood in the own rows of the
+            // client's later invoices (ChainCarries::ownRowsFollow): they go
+            // from those rows with it, whether or not the delete moves a balance.
+            const bool hadBooked =
+                db_->scalar(QString("SELECT 1 FROM %1 p JOIN %2 b ON b.[Payment Index] = p.[Index] WHERE "
+                                    "p.[Invoice Index] = ? LIMIT 1")
+                                .arg(quoteName(tables_.payments), quoteName(paymentBookingsTable())),
+                            {index})
+                    .isValid();
             bookedPaymentsFollow({{s[1].toString(),
                                    index,
                                    -(orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4])))}});
@@ -820,7 +833,11 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
                 // client owing for an invoice that is gone. (The holder's save
                 // would not undo a posting: it keeps the Balance stored.)
                 postToClient(name, -D - outside);
-                carryIntoLaterInvoices(name, index, -D);
+                ChainCarries carry(*db_, tables_);
+                carry.checkpoint = checkpoint;
+                carry.add(name, index, -D);
+                if (hadBooked) carry.followFrom(name, index);
+                carry.apply();
             }
         }
         step("delete: invoice row");
@@ -1027,13 +1044,14 @@ TickedResult InvoicePosting::removeTicked()
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
         // Per invoice: its client, its amount, whether it was ever posted,
-        // and what was paid to it without lowering the client's Balance
-        // (that is not in the Balance to take back).
+        // what was paid to it without lowering the client's Balance (that is
+        // not in the Balance to take back), and whether a payment was booked onto it.
         const auto rows = db_->rows(
             QString("SELECT i.[Index], i.[Client Name], i.SubTotal, i.Tax, i.Payment, i.[Index] IN (SELECT [Invoice "
                     "Index] FROM %2), (SELECT SUM(p.Payment) FROM %3 AS p JOIN %4 AS b ON b.[Payment Index] = "
-                    "p.[Index] WHERE p.[Invoice Index] = i.[Index] AND b.[Balance Moved] = 0) FROM %1 AS i "
-                    "WHERE i.[Select] = ? ORDER BY i.[Index]")
+                    "p.[Index] WHERE p.[Invoice Index] = i.[Index] AND b.[Balance Moved] = 0), EXISTS (SELECT 1 "
+                    "FROM %3 AS p JOIN %4 AS b ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = i.[Index]) "
+                    "FROM %1 AS i WHERE i.[Select] = ? ORDER BY i.[Index]")
                 .arg(inv, quoteName(unpostedTable()), pay, quoteName(paymentBookingsTable())),
             {me_.rowMark()});
 
@@ -1100,6 +1118,9 @@ TickedResult InvoicePosting::removeTicked()
                     }
                 }
                 carries.add(name, index, -D);
+                // Its booked payments stood in the own rows of the client's
+                // later invoices: they go from them, whatever balance moves.
+                if (r[7].toBool()) carries.followFrom(name, index);
                 bookedMoves.push_back({name, index, -D});
             }
             gone.push_back(index);

@@ -234,6 +234,11 @@ public:
     // Whether any payment is booked at all: a file with none (most files)
     // skips the work of telling booked rows from the rest.
     static bool holdsBookedRows(data::Database& db);
+    // The client a name typed rather than picked names: the first client row
+    // of that name, the name compared as the Clients table compares it
+    // (exactly, letter case of A to Z aside). The save files the invoice
+    // under it, and the screen fills its block from it as the box is left.
+    static std::optional<qint64> clientNamed(data::Database& db, const QString& name);
 
     // Writes the grid into the invoice's item rows while it is being edited
     // (rows no grid row matches are removed; empty rows stay). One transaction.

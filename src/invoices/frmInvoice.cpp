@@ -6,6 +6,7 @@
 #include "invoices/ClientCopy.h"
 #include "invoices/HeaderEntry.h"
 #include "invoices/InvoiceOutcomes.h"
+#include "invoices/NeverSavedOutput.h"
 #include "ui/FileFailures.h"
 #include "app/ScreenNames.h"
 #include "app/ScreenServices.h"
@@ -153,15 +154,15 @@ QString frmInvoice::freeRowFlag() const
 
 bool frmInvoice::refuseNeverSavedOutput(const QString& refused, const QString& thenDo)
 {
-    bool posted = true;
+    QString refusal;
     try {
-        posted = posting_.isPosted(shownIndex_);
+        refusal = NeverSavedOutput(*state_.gDatabase, tables_).shownRefusal(shownIndex_, {refused, thenDo});
     } catch (const DbError& e) {
         tellFailure(e);
         return true;
     }
-    if (posted) return false;
-    state_.prompt->info(neverSavedText(refused, thenDo));
+    if (refusal.isEmpty()) return false;
+    state_.prompt->info(refusal);
     return true;
 }
 

@@ -737,6 +737,20 @@ PaymentResult PaymentPosting::archiveMarked()
             r.outcome = Outcome::NothingMarked;
             return r;
         }
+        // The move changes no balance, but a payment booked onto an invoice
+        // stood in the own rows of that invoice and its client's later ones,
+        // where the statement prints it after them (see
+        // ChainCarries::ownRowsFollow): gone from the statement, it goes from
+        // them too, or the statement would end above the client's Balance.
+        invoices::ChainCarries carries(*db_, chain_.tables());
+        carries.checkpoint = [this](const char* name) { step(name); };
+        for (const data::Row& booked :
+             db_->rows(QString("SELECT p.[Client Name], MIN(p.[Invoice Index]) FROM Payments p JOIN %1 b ON "
+                               "b.[Payment Index] = p.[Index] WHERE p.[Select] = ? AND p.[Invoice Index] > 0 "
+                               "GROUP BY p.[Client Name]")
+                           .arg(quoteName(bookingTable())),
+                       {me_.rowMark()}))
+            carries.followFrom(booked[0].toString(), booked[1].toLongLong());
         step("archive: copy");
         // An archived payment keeps its client by name only (Client Index 0):
         // nothing finds archived rows by the client's Index.
@@ -751,6 +765,7 @@ PaymentResult PaymentPosting::archiveMarked()
                      {me_.rowMark()});
         step("archive: remove");
         db_->execute("DELETE FROM Payments WHERE [Select] = ?", {me_.rowMark()});
+        carries.apply();
         return r;
     });
 }

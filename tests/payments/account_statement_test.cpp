@@ -127,3 +127,39 @@ TEST(AccountStatement, LaterChangesKeepTheInvoiceBeforeThePayment)
     ASSERT_TRUE(removed.ok()) << removed.error.toStdString();
     EXPECT_EQ(a.statement(), (std::vector<std::string>{row("0", "25.28"), current("25.28")}));
 }
+
+// An invoice paid in full by a payment booked onto it, deleted on Invoices
+// Entry or from the invoices list: no balance moves (it took as much as it
+// gave), but the payment goes with it, so the own row of the later invoice
+// that the statement printed before the payment no longer holds it, and the
+// statement ends on the Balance.
+TEST(AccountStatement, AnInvoiceDeletedWithThePaymentThatPaidItLeavesTheLaterRowsWithoutIt)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* how;
+        std::function<void(Account&, qint64)> remove;
+    } paths[] = {
+        {"Invoices Entry's Delete",
+         [](Account& a, qint64 invoice) { ASSERT_TRUE(a.engine.remove(invoice).ok()); }},
+        {"the invoices list's Delete",
+         [](Account& a, qint64 invoice) {
+             a.db.execute("UPDATE Invoices SET [Select] = 'x1111' WHERE [Index] = ?", {invoice});
+             const invoices::TickedResult r = a.engine.removeTicked();
+             ASSERT_FALSE(r.failed) << r.error.toStdString();
+             ASSERT_EQ(r.done, 1);
+         }},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.how);
+        Account a("120");
+        a.invoice("00003", "0", "100", "100", "2024-03-01");
+        a.invoice("00004", "100", "20", "120", "2024-03-05");
+        a.pay("00003", "100", QDate(2024, 3, 20));
+        ASSERT_EQ(a.statement(), (std::vector<std::string>{row("0", "100"), row("0", "120"), row("100", "20"),
+                                                           current("20")}));
+        p.remove(a, a.invoices.at("00003"));
+        EXPECT_EQ(clientBalance(a.db, "Müller GmbH"), cur("20"));
+        EXPECT_EQ(a.statement(), (std::vector<std::string>{row("0", "20"), current("20")}));
+    }
+}
