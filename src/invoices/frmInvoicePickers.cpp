@@ -184,10 +184,10 @@ void frmInvoice::txtClient_LostFocus()
     std::optional<InvoiceStore::Client> c;
     try {
         c = store_.client(txtClient->text());
-    } catch (const DbError&) {
-        // Safe to leave the block as it is: the save finds the client by the
-        // name again and says so where the Previous Balance it stores differs.
-        return;
+    } catch (const DbError& e) {
+        // The block stays as typed; the save finds the client by the name
+        // again and says so where the Previous Balance it stores differs.
+        return tellFailure(e);
     }
     if (!c || blockHoldsClient(c->index)) return;
     fillClient(*c);

@@ -192,3 +192,23 @@ TEST_F(ArchivedPayment, EachOwnRowLetsGoOfThePaymentsArchived)
     archive({p2});
     EXPECT_EQ(statement(), (std::vector<std::string>{row("0", "70"), row("0", "85"), current("85")}));
 }
+
+// Two payments on one invoice, the later archived: the earlier payment's row,
+// booked before it, lets go of it too, as the invoice's own row does, so the
+// statement reads the invoice, then the earlier payment, and ends on the Balance.
+TEST_F(ArchivedPayment, ARowBookedBeforeTheArchivedPaymentLetsGoOfItToo)
+{
+    const qint64 invoice = addInvoice("100", QDate(2024, 3, 15));
+    pay(invoice, "30", QDate(2024, 4, 1));
+    pay(invoice, "20", QDate(2024, 4, 5));
+    const qint64 later = lastPayment();
+    pay(invoice, "10", QDate(2024, 4, 9));
+    const qint64 last = lastPayment();
+    ASSERT_EQ(statement(), (std::vector<std::string>{row("0", "100"), row("30", "70"), row("20", "50"), row("10", "40"),
+                                                     current("40")}));
+    archive({later});
+    // 100.00 less the 20.00 gone from the statement: 80.00, 50.00 and 40.00.
+    EXPECT_EQ(statement(), (std::vector<std::string>{row("0", "80"), row("30", "50"), row("10", "40"), current("40")}));
+    archive({last});
+    EXPECT_EQ(statement(), (std::vector<std::string>{row("0", "70"), row("30", "40"), current("40")}));
+}
