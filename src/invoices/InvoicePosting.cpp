@@ -242,6 +242,48 @@ void InvoicePosting::bookedPaymentsFollowRemoved(const std::vector<RemovedPaymen
     moveBookedRowsAfter("SELECT client, at, delta FROM m", json);
 }
 
+void InvoicePosting::bookedPaymentsFollowDeleted(const std::vector<std::pair<QString, qint64>>& gone)
+{
+    if (gone.empty() || tables_.payments.isEmpty() || !holdsBookedRows(*db_)) return;
+    // A row booked after a deleted invoice's own row held the invoice's
+    // amount less the payment that row carries; one booked after a payment
+    // booked onto it that lowered the Balance held that payment too. (A row
+    // booked between the two held the amount alone: moving every row after
+    // the own row by the invoice's amount less all its payments would leave
+    // it above the Balance.)
+    std::vector<qint64> indexes;
+    std::map<qint64, QString> clientOf;
+    for (const auto& [client, index] : gone) {
+        indexes.push_back(index);
+        clientOf[index] = client;
+    }
+    const QString list = data::boundList(indexes);
+    std::map<qint64, Currency> bookedOn;
+    std::vector<RemovedPayment> paid;
+    for (const data::Row& r : db_->rows(QString("SELECT p.[Invoice Index], p.[Index], p.Payment, b.[Balance Moved] FROM %1 AS p "
+                                                "JOIN %2 AS b ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] IN "
+                                                "(SELECT value FROM json_each(?)) ORDER BY p.[Index]")
+                                            .arg(quoteName(tables_.payments), quoteName(paymentBookingsTable())),
+                                        {list})) {
+        const qint64 invoice = r[0].toLongLong();
+        const Currency amount = orZero(storedMoney(r[2]));
+        bookedOn[invoice] = bookedOn[invoice] + amount;
+        if (r[3].toLongLong() != 0) paid.push_back({clientOf[invoice], r[1].toLongLong(), amount});
+    }
+    std::vector<BookedMove> owns;
+    for (const data::Row& r : db_->rows(QString("SELECT [Index], SubTotal, Tax, Payment FROM %1 WHERE [Index] IN "
+                                                "(SELECT value FROM json_each(?))")
+                                            .arg(quoteName(tables_.invoices)),
+                                        {list})) {
+        const qint64 invoice = r[0].toLongLong();
+        // The Payment holds the payments booked onto it besides its own row's.
+        const Currency ownPayment = orZero(storedMoney(r[3])) - bookedOn[invoice];
+        owns.push_back({clientOf[invoice], invoice, -(orZero(storedMoney(r[1])) + orZero(storedMoney(r[2])) - ownPayment)});
+    }
+    bookedPaymentsFollow(owns);
+    bookedPaymentsFollowRemoved(paid);
+}
+
 void InvoicePosting::moveBookedRowsAfter(const QString& starts, const QString& json)
 {
     const QString pay = quoteName(tables_.payments);
@@ -817,9 +859,7 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
                                 .arg(quoteName(tables_.payments), quoteName(paymentBookingsTable())),
                             {index})
                     .isValid();
-            bookedPaymentsFollow({{s[1].toString(),
-                                   index,
-                                   -(orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4])))}});
+            bookedPaymentsFollowDeleted({{s[1].toString(), index}});
             db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM %2 WHERE [Invoice Index] = ?)")
                              .arg(quoteName(paymentBookingsTable()), quoteName(tables_.payments)),
                          {index});
@@ -1086,7 +1126,7 @@ TickedResult InvoicePosting::removeTicked()
         ChainCarries carries(*db_, tables_);
         carries.checkpoint = checkpoint;
         std::vector<qint64> gone, posted;
-        std::vector<BookedMove> bookedMoves;
+        std::vector<std::pair<QString, qint64>> bookedMoves;
         for (const auto& r : rows) {
             const qint64 index = r[0].toLongLong();
             if (r[5].toBool()) {
@@ -1121,13 +1161,13 @@ TickedResult InvoicePosting::removeTicked()
                 // Its booked payments stood in the own rows of the client's
                 // later invoices: they go from them, whatever balance moves.
                 if (r[7].toBool()) carries.followFrom(name, index);
-                bookedMoves.push_back({name, index, -D});
+                bookedMoves.push_back({name, index});
             }
             gone.push_back(index);
             posted.push_back(index);
         }
 
-        bookedPaymentsFollow(bookedMoves);
+        bookedPaymentsFollowDeleted(bookedMoves);
         const QString goneList = data::boundList(gone);
         const QString postedList = data::boundList(posted);
         step("delete: items");

@@ -296,6 +296,9 @@ public:
         Currency delta;
     };
     void bookedPaymentsFollowRemoved(const std::vector<RemovedPayment>& removed);
+    // Posted invoices deleted with their payment rows, as (client, invoice),
+    // before their rows go: the client's booked rows follow (see the definition).
+    void bookedPaymentsFollowDeleted(const std::vector<std::pair<QString, qint64>>& gone);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
     // throws ClientHeldError when another holds the row.
