@@ -8,6 +8,7 @@
 
 #include "app/SharedRoutines.h"
 #include "grids/DropDowns.h"
+#include "ui/FileFailures.h"
 #include "ui/MoneyBox.h"
 
 #include <QLineEdit>
@@ -186,8 +187,12 @@ void frmInvoice::txtClient_LostFocus()
         c = store_.client(txtClient->text());
     } catch (const DbError& e) {
         // The block stays as typed; the save finds the client by the name
-        // again and says so where the Previous Balance it stores differs.
-        return tellFailure(e);
+        // again and says so where the Previous Balance it stores differs. A
+        // file another program holds is safe to pass over here: the wait's
+        // notice showed it, and the command that took the focus (or the
+        // save) meets the same file and tells it once.
+        if (!ui::isFileFailure(e)) tellFailure(e);
+        return;
     }
     if (!c || blockHoldsClient(c->index)) return;
     fillClient(*c);
