@@ -32,11 +32,26 @@ void ChainCarries::takeBack(qint64 invoice, Currency amount)
 
 void ChainCarries::follow(qint64 invoice) { followed_.insert(invoice); }
 
+void ChainCarries::followFrom(const QString& clientName, qint64 fromIndex)
+{
+    if (clientName.isEmpty()) return;
+    const auto [at, first] = followedFrom_.try_emplace(clientName, fromIndex);
+    if (!first) at->second = std::min(at->second, fromIndex);
+}
+
 void ChainCarries::apply()
 {
     if (empty()) return;
     if (checkpoint) checkpoint("chain: later invoices");
     const QString table = data::quoteName(table_);
+    if (!followedFrom_.empty()) {
+        data::Statement from(db_.handle(), QString("SELECT [Index] FROM %1 WHERE [Client Name] = ? AND [Index] >= ?").arg(table));
+        for (const auto& [name, first] : followedFrom_) {
+            from.bind({name, first});
+            while (from.step()) followed_.insert(from.int64(0));
+            from.reset();
+        }
+    }
     // Each invoice of a client gets the sum of the carries that start before
     // it. The invoices after a client's first start are read from the index
     // alone; the sums are written in the table's order, one row after the
@@ -133,6 +148,7 @@ void ChainCarries::apply()
     moves_.clear();
     takenBack_.clear();
     followed_.clear();
+    followedFrom_.clear();
 }
 
 void ChainCarries::followRows(const std::vector<qint64>& invoices)

@@ -48,7 +48,12 @@ public:
     // Records that `invoice`'s own payment row is brought along, as a carry
     // or a take-back brings it (for totals moved in place; see ownRowsFollow).
     void follow(qint64 invoice);
-    bool empty() const { return moves_.empty() && takenBack_.empty() && followed_.empty(); }
+    // Records that the own payment row of every invoice of `clientName` from
+    // `fromIndex` on is brought along: a payment booked onto that invoice
+    // went (deleted or moved to the archive), and the rows that held it as
+    // printed after them hold it no longer. An empty name follows nothing.
+    void followFrom(const QString& clientName, qint64 fromIndex);
+    bool empty() const { return moves_.empty() && takenBack_.empty() && followed_.empty() && followedFrom_.empty(); }
 
     // Writes every carry and take-back recorded and forgets them; the own
     // payment row of each invoice written (and of each followed) is then
@@ -75,6 +80,8 @@ private:
     // Per invoice: the payments it gives back, summed.
     std::map<qint64, __int128> takenBack_;
     std::set<qint64> followed_;
+    // Per client: the first invoice whose own row and every later one's follow.
+    std::map<QString, qint64> followedFrom_;
 };
 
 } // namespace invoices

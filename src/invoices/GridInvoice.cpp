@@ -6,6 +6,7 @@
 #include "data/RecordLock.h"
 #include "grids/GridScreens.h"
 #include "invoices/InvoiceOutcomes.h"
+#include "invoices/NeverSavedOutput.h"
 #include "platform/help/Help.h"
 #include "ui/Hourglass.h"
 #include "ui/Twips.h"
@@ -318,6 +319,29 @@ void GridInvoice::cmdDelete_Click()
                       items ? "These ticked items were not deleted:" : "These ticked invoices were not deleted:"};
     onTicked(texts, activeView(),
              [items](InvoicePosting& p) { return items ? p.removeTickedItems() : p.removeTicked(); });
+}
+
+void GridInvoice::cmdPrint_Click()
+{
+    if (activeView() == InvoicesView) {
+        const bool labels = !definition().reports.labelsEntry.isEmpty() && reportChoice() == definition().reports.labelsEntry;
+        const NeverSavedOutput::Words words =
+            labels ? NeverSavedOutput::Words{"printed on mailing labels", "print labels for"}
+                   : NeverSavedOutput::Words{"printed", "print"};
+        QString refusal;
+        try {
+            refusal = NeverSavedOutput(*state().gDatabase, config_.tables).tickedRefusal(state().rowMark(), words);
+        } catch (const data::DbError& e) {
+            // Nothing is printed without knowing that every ticked invoice was saved.
+            state().prompt->error(e.busy() ? e.text() : app::reportFailureText(e.text()));
+            return;
+        }
+        if (!refusal.isEmpty()) {
+            state().prompt->info(refusal);
+            return;
+        }
+    }
+    ListBrowser::cmdPrint_Click();
 }
 
 void GridInvoice::cmdArchive_Click()

@@ -45,6 +45,9 @@ public:
     void cmdGrid2_Click();
     void cmdGrid1_Click();
     void cmdDelete_Click() override;
+    // The invoices view's Print (its reports and its mailing labels) refuses
+    // ticked invoices never saved, naming them, as Invoices Entry's Print does.
+    void cmdPrint_Click() override;
     void cmdArchive_Click();
     void cmdGoTo_Click() override;
     void cmdEntryForm_Click() override;

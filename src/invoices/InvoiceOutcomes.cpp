@@ -39,11 +39,11 @@ constexpr Refusal kRefusals[] = {
 
 QString rowGoneText() { return "Record has been deleted or archived by another user."; }
 
-QString neverSavedText(const QString& refused, const QString& thenDo)
+QString neverSavedText(const QString& refused, const QString& thenDo, const QString& subject)
 {
-    return QString("This invoice has not been saved yet, so its amount is not in the client's balance, and it cannot "
-                   "be %1. Save it first (the first Save adds it to the client's balance), then %2 it.")
-        .arg(refused, thenDo);
+    return QString("%1 has not been saved yet, so its amount is not in the client's balance, and it cannot "
+                   "be %2. Save it first (the first Save adds it to the client's balance), then %3 it.")
+        .arg(subject, refused, thenDo);
 }
 
 QString neverSavedCaption() { return "Not Saved Yet:\r\nSave it first"; }

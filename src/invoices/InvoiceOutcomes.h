@@ -14,9 +14,10 @@ QString rowGoneText();
 // An invoice never saved (an Add's or the counting run's row, still holding
 // its unposted mark): its amount is in no client's balance. What is said
 // when it would be `refused` ("printed", "sent", "moved to the archive"),
-// with what to do (`thenDo`: "print", "send", "archive"); and the flag the
+// with what to do (`thenDo`: "print", "send", "archive"), of the invoice
+// named `subject` ("This invoice" where it is shown); and the flag the
 // invoice screen shows while it is shown.
-QString neverSavedText(const QString& refused, const QString& thenDo);
+QString neverSavedText(const QString& refused, const QString& thenDo, const QString& subject = "This invoice");
 QString neverSavedCaption();
 // What the invoices list shows after such an invoice's number.
 QString neverSavedNote();

@@ -208,6 +208,21 @@ bool InvoicePosting::holdsBookedRows(data::Database& db)
     return db.scalar(QString("SELECT EXISTS (SELECT 1 FROM %1)").arg(quoteName(paymentBookingsTable()))).toBool();
 }
 
+std::optional<qint64> InvoicePosting::clientNamed(data::Database& db, const QString& name)
+{
+    const std::optional<NamedClient> named = clientRowNamed(db, name);
+    return named ? std::optional<qint64>(named->index) : std::nullopt;
+}
+
+std::optional<InvoicePosting::NamedClient> InvoicePosting::clientRowNamed(data::Database& db, const QString& clientName)
+{
+    if (clientName.isEmpty()) return std::nullopt;
+    const auto rows =
+        db.rows("SELECT [Index], [Select] FROM Clients WHERE [Client Name] = ? ORDER BY [Index] LIMIT 1", {clientName});
+    if (rows.empty()) return std::nullopt;
+    return NamedClient{rows.front()[0].toLongLong(), rows.front()[1]};
+}
+
 void InvoicePosting::bookedPaymentsFollow(const std::vector<BookedMove>& moves)
 {
     // Only booked rows move: a file with none (most files, and every bulk
@@ -234,6 +249,48 @@ void InvoicePosting::bookedPaymentsFollowRemoved(const std::vector<RemovedPaymen
     moveBookedRowsAfter("SELECT client, at, delta FROM m", json);
 }
 
+void InvoicePosting::bookedPaymentsFollowDeleted(const std::vector<std::pair<QString, qint64>>& gone)
+{
+    if (gone.empty() || tables_.payments.isEmpty() || !holdsBookedRows(*db_)) return;
+    // A row booked after a deleted invoice's own row held the invoice's
+    // amount less the payment that row carries; one booked after a payment
+    // booked onto it that lowered the Balance held that payment too. (A row
+    // booked between the two held the amount alone: moving every row after
+    // the own row by the invoice's amount less all its payments would leave
+    // it above the Balance.)
+    std::vector<qint64> indexes;
+    std::map<qint64, QString> clientOf;
+    for (const auto& [client, index] : gone) {
+        indexes.push_back(index);
+        clientOf[index] = client;
+    }
+    const QString list = data::boundList(indexes);
+    std::map<qint64, Currency> bookedOn;
+    std::vector<RemovedPayment> paid;
+    for (const data::Row& r : db_->rows(QString("SELECT p.[Invoice Index], p.[Index], p.Payment, b.[Balance Moved] FROM %1 AS p "
+                                                "JOIN %2 AS b ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] IN "
+                                                "(SELECT value FROM json_each(?)) ORDER BY p.[Index]")
+                                            .arg(quoteName(tables_.payments), quoteName(paymentBookingsTable())),
+                                        {list})) {
+        const qint64 invoice = r[0].toLongLong();
+        const Currency amount = orZero(storedMoney(r[2]));
+        bookedOn[invoice] = bookedOn[invoice] + amount;
+        if (r[3].toLongLong() != 0) paid.push_back({clientOf[invoice], r[1].toLongLong(), amount});
+    }
+    std::vector<BookedMove> owns;
+    for (const data::Row& r : db_->rows(QString("SELECT [Index], SubTotal, Tax, Payment FROM %1 WHERE [Index] IN "
+                                                "(SELECT value FROM json_each(?))")
+                                            .arg(quoteName(tables_.invoices)),
+                                        {list})) {
+        const qint64 invoice = r[0].toLongLong();
+        // The Payment holds the payments booked onto it besides its own row's.
+        const Currency ownPayment = orZero(storedMoney(r[3])) - bookedOn[invoice];
+        owns.push_back({clientOf[invoice], invoice, -(orZero(storedMoney(r[1])) + orZero(storedMoney(r[2])) - ownPayment)});
+    }
+    bookedPaymentsFollow(owns);
+    bookedPaymentsFollowRemoved(paid);
+}
+
 void InvoicePosting::moveBookedRowsAfter(const QString& starts, const QString& json)
 {
     const QString pay = quoteName(tables_.payments);
@@ -258,11 +315,7 @@ void InvoicePosting::moveBookedRowsAfter(const QString& starts, const QString& j
 
 std::optional<InvoicePosting::NamedClient> InvoicePosting::clientNamed(const QString& clientName) const
 {
-    if (clientName.isEmpty()) return std::nullopt;
-    const auto rows =
-        db_->rows("SELECT [Index], [Select] FROM Clients WHERE [Client Name] = ? ORDER BY [Index] LIMIT 1", {clientName});
-    if (rows.empty()) return std::nullopt;
-    return NamedClient{rows.front()[0].toLongLong(), rows.front()[1]};
+    return clientRowNamed(*db_, clientName);
 }
 
 bool InvoicePosting::postToClient(const QString& clientName, Currency delta, bool evenHeld)
@@ -807,9 +860,16 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
             step("delete: payments");
             // What was paid without lowering the client's Balance is not in it to take back.
             const Currency outside = paidOutsideBalance(index);
-            bookedPaymentsFollow({{s[1].toString(),
-                                   index,
-                                   -(orZero(storedMoney(s[2])) + orZero(storedMoney(s[3])) - orZero(storedMoney(s[4])))}});
+            // The payments booked onto it stood in the own rows of the
+            // client's later invoices (ChainCarries::ownRowsFollow): they go
+            // from those rows with it, whether or not the delete moves a balance.
+            const bool hadBooked =
+                db_->scalar(QString("SELECT 1 FROM %1 p JOIN %2 b ON b.[Payment Index] = p.[Index] WHERE "
+                                    "p.[Invoice Index] = ? LIMIT 1")
+                                .arg(quoteName(tables_.payments), quoteName(paymentBookingsTable())),
+                            {index})
+                    .isValid();
+            bookedPaymentsFollowDeleted({{s[1].toString(), index}});
             db_->execute(QString("DELETE FROM %1 WHERE [Payment Index] IN (SELECT [Index] FROM %2 WHERE [Invoice Index] = ?)")
                              .arg(quoteName(paymentBookingsTable()), quoteName(tables_.payments)),
                          {index});
@@ -823,7 +883,11 @@ PostingResult InvoicePosting::remove(qint64 index, const QString& requiredHolder
                 // client owing for an invoice that is gone. (The holder's save
                 // would not undo a posting: it keeps the Balance stored.)
                 postToClient(name, -D - outside);
-                carryIntoLaterInvoices(name, index, -D);
+                ChainCarries carry(*db_, tables_);
+                carry.checkpoint = checkpoint;
+                carry.add(name, index, -D);
+                if (hadBooked) carry.followFrom(name, index);
+                carry.apply();
             }
         }
         step("delete: invoice row");
@@ -1033,13 +1097,14 @@ TickedResult InvoicePosting::removeTicked()
         // workstation's tick, and nobody changes it before the end.
         step("ticked: rows");
         // Per invoice: its client, its amount, whether it was ever posted,
-        // and what was paid to it without lowering the client's Balance
-        // (that is not in the Balance to take back).
+        // what was paid to it without lowering the client's Balance (that is
+        // not in the Balance to take back), and whether a payment was booked onto it.
         const auto rows = db_->rows(
             QString("SELECT i.[Index], i.[Client Name], i.SubTotal, i.Tax, i.Payment, i.[Index] IN (SELECT [Invoice "
                     "Index] FROM %2), (SELECT SUM(p.Payment) FROM %3 AS p JOIN %4 AS b ON b.[Payment Index] = "
-                    "p.[Index] WHERE p.[Invoice Index] = i.[Index] AND b.[Balance Moved] = 0) FROM %1 AS i "
-                    "WHERE i.[Select] = ? ORDER BY i.[Index]")
+                    "p.[Index] WHERE p.[Invoice Index] = i.[Index] AND b.[Balance Moved] = 0), EXISTS (SELECT 1 "
+                    "FROM %3 AS p JOIN %4 AS b ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = i.[Index]) "
+                    "FROM %1 AS i WHERE i.[Select] = ? ORDER BY i.[Index]")
                 .arg(inv, quoteName(unpostedTable()), pay, quoteName(paymentBookingsTable())),
             {me_.rowMark()});
 
@@ -1073,7 +1138,7 @@ TickedResult InvoicePosting::removeTicked()
         ChainCarries carries(*db_, tables_);
         carries.checkpoint = checkpoint;
         std::vector<qint64> gone, posted;
-        std::vector<BookedMove> bookedMoves;
+        std::vector<std::pair<QString, qint64>> bookedMoves;
         for (const auto& r : rows) {
             const qint64 index = r[0].toLongLong();
             if (r[5].toBool()) {
@@ -1101,13 +1166,16 @@ TickedResult InvoicePosting::removeTicked()
                     }
                 }
                 carries.add(name, index, -D);
-                bookedMoves.push_back({name, index, -D});
+                // Its booked payments stood in the own rows of the client's
+                // later invoices: they go from them, whatever balance moves.
+                if (r[7].toBool()) carries.followFrom(name, index);
+                bookedMoves.push_back({name, index});
             }
             gone.push_back(index);
             posted.push_back(index);
         }
 
-        bookedPaymentsFollow(bookedMoves);
+        bookedPaymentsFollowDeleted(bookedMoves);
         const QString goneList = data::boundList(gone);
         const QString postedList = data::boundList(posted);
         step("delete: items");

@@ -234,6 +234,11 @@ public:
     // Whether any payment is booked at all: a file with none (most files)
     // skips the work of telling booked rows from the rest.
     static bool holdsBookedRows(data::Database& db);
+    // The client a name typed rather than picked names: the first client row
+    // of that name, the name compared as the Clients table compares it
+    // (exactly, letter case of A to Z aside). The save files the invoice
+    // under it, and the screen fills its block from it as the box is left.
+    static std::optional<qint64> clientNamed(data::Database& db, const QString& name);
 
     // Writes the grid into the invoice's item rows while it is being edited
     // (rows no grid row matches are removed; empty rows stay). One transaction.
@@ -291,6 +296,9 @@ public:
         Currency delta;
     };
     void bookedPaymentsFollowRemoved(const std::vector<RemovedPayment>& removed);
+    // Posted invoices deleted with their payment rows, as (client, invoice),
+    // before their rows go: the client's booked rows follow (see the definition).
+    void bookedPaymentsFollowDeleted(const std::vector<std::pair<QString, qint64>>& gone);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
     // throws ClientHeldError when another holds the row, unless `evenHeld`:
@@ -369,6 +377,7 @@ private:
         QVariant select;   // its lock or row mark
     };
     std::optional<NamedClient> clientNamed(const QString& clientName) const;
+    static std::optional<NamedClient> clientRowNamed(data::Database& db, const QString& clientName);
     // Whether the client the screen chose is gone from the client records:
     // neither its Index nor its name is there any more.
     bool clientGone(qint64 clientIndex, const QString& clientName) const;

@@ -79,9 +79,12 @@ int InvoiceStore::clientCount() const { return db_->scalar("SELECT COUNT(*) FROM
 
 std::optional<InvoiceStore::Client> InvoiceStore::client(const QString& name) const
 {
+    // The client the save files the invoice under, whether picked or typed.
+    const std::optional<qint64> named = InvoicePosting::clientNamed(*db_, name);
+    if (!named) return std::nullopt;
     const auto rows = db_->rows("SELECT [Index], [Client Name], Street, City, State, [Postal Code], Phone, Fax, "
-                                "[e-mail], Balance FROM Clients WHERE [Client Name] = ?",
-                                {name});
+                                "[e-mail], Balance FROM Clients WHERE [Index] = ?",
+                                {*named});
     if (rows.empty()) return std::nullopt;
     const data::Row& c = rows.front();
     Client out;

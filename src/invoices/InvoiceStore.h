@@ -36,7 +36,7 @@ public:
     QString invoiceNumber(qint64 invoice) const;
 
     int clientCount() const;
-    // The client named `name` as the invoice takes it: Index, then the
+    // The client named `name` as the invoice takes it (InvoicePosting::clientNamed): Index, then the
     // client's Street to e-mail (the invoice's columns of those names) and Balance.
     struct Client {
         qint64 index = 0;

@@ -91,6 +91,7 @@ public:
     void txtInvoice_LostFocus();   // runs when the focus leaves the box (not for a message box over it)
     void LoadInvoiceBox();
     void LoadClientBox();
+    void txtClient_LostFocus();   // a typed name that names a client fills the block as its pick does
     void LoadMyInfo();
     void ComputeTotals();
     void SetAddEditMode() override;
@@ -246,6 +247,7 @@ private:
     // not hold that client.
     bool writeClientPick(const QString& text, qint64 key);
     bool blockHoldsClient(qint64 key) const;
+    void fillClient(const InvoiceStore::Client& c);
     void scrollIntoView(QWidget* list);
 
     const InvoiceScreenConfig& config_;

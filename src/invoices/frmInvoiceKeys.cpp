@@ -1,5 +1,5 @@
 // The invoice screen's keyboard and mouse helpers: the item editor's keys,
-// the pickers' hover and the invoice-number box's leave step.
+// the pickers' hover and the number and name boxes' leave steps.
 #include "invoices/ItemGridKeys.h"
 #include "invoices/frmInvoice.h"
 
@@ -22,6 +22,7 @@ void frmInvoice::installItemKeys()
     // The first character typed into an item cell starts the edit and takes the lock.
     watchCellEditors(MSFlexGrid1);
     ui::onFocusLeft(txtInvoice, [this] { txtInvoice_LostFocus(); });
+    ui::onFocusLeft(txtClient, [this] { txtClient_LostFocus(); });
 }
 
 void frmInvoice::dropItemEditor()

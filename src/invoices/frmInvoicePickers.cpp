@@ -2,11 +2,13 @@
 // grids::DropDowns: the invoice numbers under the number box and the clients
 // under the name box. How each list reads, whether a picked row is there to
 // take, how a pick is written (a number quietly, a client as typing) and
-// what the box then shows.
+// what the box then shows; and a client's name typed in full, which fills the
+// screen as its pick does.
 #include "invoices/frmInvoice.h"
 
 #include "app/SharedRoutines.h"
 #include "grids/DropDowns.h"
+#include "ui/FileFailures.h"
 #include "ui/MoneyBox.h"
 
 #include <QLineEdit>
@@ -170,20 +172,48 @@ void frmInvoice::LoadClientBox()
         state_.prompt->error("Unable to locate the Client record.");
         return;
     }
-    clientIndex_ = c->index;
+    fillClient(*c);
+}
+
+void frmInvoice::txtClient_LostFocus()
+{
+    // A name typed rather than picked that names a client is that client, as
+    // the save takes it: the screen shows its address and Previous Balance as
+    // the box is left, as a pick shows them, not the figures of no client
+    // until the save. A name no client has stays the user's own, unasked.
+    if (unloaded_ || filling() || (mode != Mode::Add && mode != Mode::Edit) || txtClient->text().isEmpty()) return;
+    std::optional<InvoiceStore::Client> c;
+    try {
+        c = store_.client(txtClient->text());
+    } catch (const DbError& e) {
+        // The block stays as typed; the save finds the client by the name
+        // again and says so where the Previous Balance it stores differs. A
+        // file another program holds is safe to pass over here: the wait's
+        // notice showed it, and the command that took the focus (or the
+        // save) meets the same file and tells it once.
+        if (!ui::isFileFailure(e)) tellFailure(e);
+        return;
+    }
+    if (!c || blockHoldsClient(c->index)) return;
+    fillClient(*c);
+}
+
+void frmInvoice::fillClient(const InvoiceStore::Client& c)
+{
+    clientIndex_ = c.index;
     // The client's name and Street .. e-mail: the invoice's columns of those names.
-    setText(txtClient, c->name);
+    setText(txtClient, c.name);
     clientChosen_ = txtClient->text();
     const auto& columns = InvoiceHeader::kClientAddress;
     // Each box shows the start of what it was given: an e-mail address longer
     // than its box would otherwise show its end, cut at the front.
-    for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < c->address.size(); ++i) {
+    for (qsizetype i = 0; i < qsizetype(std::size(columns)) && i < c.address.size(); ++i) {
         auto* box = qobject_cast<QLineEdit*>(fieldControl(columns[i]));
-        setText(box, c->address[i]);
+        setText(box, c.address[i]);
         box->setCursorPosition(0);
     }
     if (!config_.clientBringsBalance) return;
-    prevBalanceFilled_ = storedMoney(c->balance).value_or(Currency{});
+    prevBalanceFilled_ = storedMoney(c.balance).value_or(Currency{});
     ui::showKept(txtPrevBalance, prevBalanceFilled_);
     ComputeTotals();
 }

@@ -746,6 +746,38 @@ PaymentResult PaymentPosting::archiveMarked()
             r.outcome = Outcome::NothingMarked;
             return r;
         }
+        // The move changes no balance, but a payment booked onto an invoice
+        // stood in the own rows of that invoice and its client's later ones,
+        // where the statement prints it after them (see
+        // ChainCarries::ownRowsFollow): gone from the statement, it goes from
+        // them too, or the statement would end above the client's Balance.
+        invoices::ChainCarries carries(*db_, chain_.tables());
+        carries.checkpoint = [this](const char* name) { step(name); };
+        for (const data::Row& booked :
+             db_->rows(QString("SELECT p.[Client Name], MIN(p.[Invoice Index]) FROM Payments p JOIN %1 b ON "
+                               "b.[Payment Index] = p.[Index] WHERE p.[Select] = ? AND p.[Invoice Index] > 0 "
+                               "GROUP BY p.[Client Name]")
+                           .arg(quoteName(bookingTable())),
+                       {me_.rowMark()}))
+            carries.followFrom(booked[0].toString(), booked[1].toLongLong());
+        // A booked row says where the client stood after it. One booked
+        // before a payment that lowered the Balance did not yet hold that
+        // payment; with the payment gone from the statement, it does, as the
+        // own rows do: the statement reads as if the payment had come first,
+        // and its last row is the client's Balance. The rows booked after the
+        // payment held it all along: a move of every booked row of the client
+        // by the amount, and one back from the payment on, leaves them as they are.
+        std::vector<invoices::InvoicePosting::RemovedPayment> heldSince;
+        for (const data::Row& booked :
+             db_->rows(QString("SELECT p.[Client Name], p.[Index], p.Payment FROM Payments p JOIN %1 b ON "
+                               "b.[Payment Index] = p.[Index] WHERE p.[Select] = ? AND b.[Balance Moved] <> 0 "
+                               "ORDER BY p.[Index]")
+                           .arg(quoteName(bookingTable())),
+                       {me_.rowMark()})) {
+            const Currency amount = storedMoney(booked[2]).value_or(Currency{});
+            heldSince.push_back({booked[0].toString(), 0, -amount});
+            heldSince.push_back({booked[0].toString(), booked[1].toLongLong(), amount});
+        }
         step("archive: copy");
         // An archived payment keeps its client by name only (Client Index 0):
         // nothing finds archived rows by the client's Index.
@@ -760,6 +792,8 @@ PaymentResult PaymentPosting::archiveMarked()
                      {me_.rowMark()});
         step("archive: remove");
         db_->execute("DELETE FROM Payments WHERE [Select] = ?", {me_.rowMark()});
+        chain_.bookedPaymentsFollowRemoved(heldSince);
+        carries.apply();
         return r;
     });
 }

@@ -365,11 +365,11 @@ TEST_F(ArchiveScreen, SavingAnEditedArchivedInvoiceChangesNoBalanceInvoiceOrPaym
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM InvoiceItemsTemp").toInt(), 0);
 }
 
-// A client's name typed by hand over an archived invoice's client, then
-// picked from the list, fills the block from that client as any other pick
-// does (the archive keeps its own Previous Balance); nothing outside the
-// archive changes.
-TEST_F(ArchiveScreen, ANameTypedByHandThenPickedFillsTheBlockFromThatClient)
+// A client's name typed by hand over an archived invoice's client fills the
+// block from that client as the box is left, as its pick does, and picked
+// from the list after that it stays so (the archive keeps its own Previous
+// Balance); nothing outside the archive changes.
+TEST_F(ArchiveScreen, ANameTypedByHandOrPickedFillsTheBlockFromThatClient)
 {
     const qint64 birch = db.scalar("SELECT [Index] FROM Clients WHERE [Client Name] = 'Birch'").toLongLong();
     db.execute("UPDATE Clients SET Street = '7 Elm Row', City = 'Leeds', [e-mail] = 'accounts@birch.example' "
@@ -385,7 +385,8 @@ TEST_F(ArchiveScreen, ANameTypedByHandThenPickedFillsTheBlockFromThatClient)
     QTest::keyClick(s->txtClient, Qt::Key_Tab);
     settle();
     ASSERT_EQ(s->mode, app::Mode::Edit);
-    ASSERT_EQ(s->txtCity->text(), "Springfield");
+    EXPECT_EQ(s->txtCity->text(), "Leeds");
+    EXPECT_EQ(s->txtPrevBalance->text(), ui::moneyText(cur("40")));
     QTest::mouseClick(s->cmdOpenGrid2, Qt::LeftButton);
     ASSERT_TRUE(s->gridDropDown2->isVisible());
     ASSERT_EQ(s->gridDropDown2->item(s->gridDropDown2->currentRow(), 1)->text(), "Birch");

@@ -141,8 +141,8 @@ const RenameCase kCases[] = {
      },
      "Baker Ltd", {{"Baker Ltd", "100"}, {"Acme", "50"}, {"Cole", "0"}}, ""},
     // The user typed another client's name over the one chosen: that client it
-    // is, and its invoice starts where Cole's account stands, not at Baker's
-    // balance the box still showed: the save names the figures it stored.
+    // is, filled in as the box is left (Cole's Previous Balance, not Baker's),
+    // so the save stores what was shown and has nothing to tell.
     {"a name typed over the client chosen",
      [](Renamed& w) {
          QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
@@ -152,8 +152,7 @@ const RenameCase kCases[] = {
          w.rename();
          w.save();
      },
-     "Cole", {{"Baker Ltd", "100"}, {"Acme", "50"}, {"Cole", "10"}},
-     "The invoice was saved with Previous Balance $0.00 (not $100.00 as shown) and Current Balance $10.00"},
+     "Cole", {{"Baker Ltd", "100"}, {"Acme", "50"}, {"Cole", "10"}}, ""},
 };
 
 } // namespace

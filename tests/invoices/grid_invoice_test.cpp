@@ -505,6 +505,65 @@ TEST_F(InvoicesList, AnInvoiceNeverSavedIsNotArchivedAndTheUserIsToldWhy)
     EXPECT_EQ(clientBalance(db, "Birch"), cur("40"));
 }
 
+// The list's Print, whichever report is chosen and its mailing labels, puts
+// out the ticked invoices: one never saved (its amount in no client's
+// balance) is refused by name, as Invoices Entry refuses to print it, and
+// nothing goes out; once only saved invoices are ticked, it prints.
+TEST_F(InvoicesList, PrintAndMailingLabelsRefuseATickedInvoiceNeverSavedByName)
+{
+    const qint64 c9 = countedInvoice(db, "C-9", "Birch", "10", "30");
+    const qint64 c10 = countedInvoice(db, "C-10", "Birch", "40", "5");
+    db.execute("UPDATE Invoices SET [Select] = NULL");
+    gridtest::FakeServices services;
+    testing_support::RecordingServices& program = *ws->services;
+    program.reports.clear();
+    ws->state.services = &program;   // the recording stand-in, not the main window
+    GridInvoice l(InvoiceListConfig::current(), ws->state, &services);
+    l.show();
+    QCoreApplication::processEvents();
+    // The report `entry` chosen, then Print (or Alt+I): what the user is told.
+    const auto print = [&](const QString& entry, bool altI = false) {
+        const auto found = l.gridReports->findItems(entry, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << entry.toStdString();
+        if (found.size() == 1) l.gridReports_Click(l.gridReports->row(found.front()));
+        EXPECT_EQ(l.reportChoice(), entry);
+        ws->prompt->clear();
+        if (altI) l.altKey('I');   // Alt+I prints as the button does
+        else l.cmdPrint_Click();
+        return ws->prompt->texts();
+    };
+    const QString one = "Invoice C-9 has not been saved yet, so its amount is not in the client's balance, and it "
+                        "cannot be %1. Save it first (the first Save adds it to the client's balance), then %2 it.";
+    const QString two = "These ticked invoices have not been saved yet, so their amounts are not in their clients' "
+                        "balances, and they cannot be %1:\nInvoice C-9\nInvoice C-10\nSave each first on the Invoice "
+                        "screen (the first Save adds it to its client's balance), or clear its tick, then %2 them.";
+    const struct {
+        const char* entry;
+        const char* refused;
+        const char* thenDo;
+    } choices[] = {{"Invoices.dsr", "printed", "print"},
+                   {"InvoicesSummary.rpt", "printed", "print"},
+                   {"Mailing Labels", "printed on mailing labels", "print labels for"}};
+    click(l, a1, 0);
+    click(l, c9, 0);
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(print(c.entry), QStringList{one.arg(c.refused, c.thenDo)});
+        click(l, c10, 0);
+        EXPECT_EQ(print(c.entry, true), QStringList{two.arg(c.refused, c.thenDo)});
+        click(l, c10, 0);   // its tick taken off again
+        EXPECT_TRUE(program.reports.empty());
+        EXPECT_TRUE(services.labels.empty());
+    }
+    // C-9's tick taken off: the saved invoice ticked prints, and its labels.
+    click(l, c9, 0);
+    for (const auto& c : choices) EXPECT_EQ(print(c.entry), QStringList{}) << c.entry;
+    EXPECT_EQ(program.reports.size(), 2u);
+    ASSERT_EQ(services.labels.size(), 1u);
+    EXPECT_EQ(services.labels.front().first, "{Invoices.Select} = 'x1111'");
+    l.close();
+}
+
 // The items view builds its list with "Archive Selected Records" off (on
 // entering it, at Refresh Grid); its held list run again after an items
 // delete turns it on with the view's other commands, and it still moves the

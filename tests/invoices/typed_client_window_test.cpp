@@ -6,6 +6,8 @@
 #include "InvoiceWindowFixture.h"
 #include "support/AccountStatement.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -141,4 +143,56 @@ TEST(TypedClient, OfTwoClientsWhoseNamesDifferInALettersCaseTheTypedNameIsItsOwn
         EXPECT_EQ(balance(second), cur(c.first ? "7" : "17"));
         EXPECT_EQ(w.db().scalar("SELECT [Client Name] FROM Invoices WHERE [Index] = ?", {saved}).toString(), c.typed);
     }
+}
+
+// A client's name typed in full and left with Tab fills the screen as the
+// pick of that client does: its address, Previous Balance and the totals from
+// it, before any Save; the Save then stores what the screen showed and says
+// nothing of another Previous Balance. A name no client has fills nothing
+// and is not remarked on.
+TEST(TypedClient, ANameTypedAndLeftFillsTheScreenAsThePickOfItsClientDoes)
+{
+    // What each box shows once the client is picked from the list, or
+    // once `typed` is typed into the name box and left.
+    const auto screenAfter = [](const std::function<void(Typed&)>& choose) {
+        Typed w;
+        w.db().execute("UPDATE Clients SET Street = '12 Mill Lane', City = 'Leeds', Phone = '555 0100', "
+                       "[e-mail] = 'accounts@baker.example' WHERE [Index] = ?",
+                       {w.baker});
+        QTest::mouseClick(w.s->cmdAdd, Qt::LeftButton);
+        w.settle();
+        choose(w);
+        w.typeCell(0, kUnitPriceColumn, "12.5");
+        QStringList shown;
+        for (QWidget* box : std::initializer_list<QWidget*>{w.s->txtClient, w.s->txtStreet, w.s->txtCity, w.s->txtPhone,
+                                                            w.s->txtemail, w.s->txtPrevBalance})
+            shown << box->objectName() + "=" + static_cast<QLineEdit*>(box)->text();
+        shown << "current=" + w.s->lblCurrentBalance->text();
+        w.ws->prompt->clear();
+        QTest::mouseClick(w.s->cmdSave, Qt::LeftButton);
+        w.settle();
+        EXPECT_EQ(w.s->mode, app::Mode::Browse);
+        // Nothing said at the Save: the screen showed what was saved.
+        shown << "told=" + w.ws->prompt->texts().join(" | ");
+        shown << "saved=" + invoiceMoney(w.db(), w.s->shownIndex(), "Previous Balance").format() + "/" +
+                     invoiceMoney(w.db(), w.s->shownIndex(), "Current Balance").format();
+        return shown.join("\n").toStdString();
+    };
+    const std::string picked = screenAfter([](Typed& w) {
+        w.s->cmdOpenGrid2_Click();
+        w.s->gridDropDown2_Click(1);   // Baker, after Acme
+        w.settle();
+    });
+    ASSERT_NE(picked.find("txtStreet=12 Mill Lane"), std::string::npos) << picked;
+    ASSERT_NE(picked.find("txtPrevBalance=" + ui::moneyText(cur("100")).toStdString()), std::string::npos) << picked;
+    ASSERT_NE(picked.find("current=" + cur("112.5").format().toStdString()), std::string::npos) << picked;
+    ASSERT_NE(picked.find("told=\n"), std::string::npos) << picked;
+    for (const char* typed : {"Baker", "BAKER"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(screenAfter([&](Typed& w) { w.typeName(typed); }), picked);
+    }
+    // A name no client has: the block stays empty, the Previous Balance as the Add left it.
+    const std::string none = screenAfter([](Typed& w) { w.typeName("Dune"); });
+    EXPECT_NE(none.find("txtStreet=\n"), std::string::npos) << none;
+    EXPECT_NE(none.find("told=\n"), std::string::npos) << none;
 }

@@ -127,3 +127,62 @@ TEST(AccountStatement, LaterChangesKeepTheInvoiceBeforeThePayment)
     ASSERT_TRUE(removed.ok()) << removed.error.toStdString();
     EXPECT_EQ(a.statement(), (std::vector<std::string>{row("0", "25.28"), current("25.28")}));
 }
+
+// An invoice paid in full by a payment booked onto it, deleted on Invoices
+// Entry or from the invoices list: no balance moves (it took as much as it
+// gave), but the payment goes with it. The own row of a later invoice that
+// the statement printed before the payment no longer holds it; a payment
+// booked onto the later invoice before that one held the deleted invoice's
+// amount but not its payment, and now holds neither. The statement ends on
+// the Balance.
+TEST(AccountStatement, AnInvoiceDeletedWithThePaymentThatPaidItLeavesTheOtherRowsWithoutEither)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* how;
+        std::function<void(Account&, qint64)> remove;
+    } paths[] = {
+        {"Invoices Entry's Delete",
+         [](Account& a, qint64 invoice) { ASSERT_TRUE(a.engine.remove(invoice).ok()); }},
+        {"the invoices list's Delete",
+         [](Account& a, qint64 invoice) {
+             a.db.execute("UPDATE Invoices SET [Select] = 'x1111' WHERE [Index] = ?", {invoice});
+             const invoices::TickedResult r = a.engine.removeTicked();
+             ASSERT_FALSE(r.failed) << r.error.toStdString();
+             ASSERT_EQ(r.done, 1);
+         }},
+    };
+    const struct {
+        const char* what;
+        const char* later;     // the later invoice's amount
+        const char* balance;   // the client's Balance with both invoices
+        std::function<void(Account&)> pay;
+        std::vector<std::string> before, after;
+    } cases[] = {
+        {"00003 paid on 20.03.", "20", "120",
+         [](Account& a) { a.pay("00003", "100", QDate(2024, 3, 20)); },
+         {row("0", "100"), row("0", "120"), row("100", "20"), current("20")},
+         {row("0", "20"), current("20")}},
+        // 00004's payment was booked with 00003 in the Balance (140,00 €):
+        // 00003 gone, it stands at 40,00 €, after 00004's 50,00 €.
+        {"10,00 € on 00004 first, then 00003 paid", "50", "150",
+         [](Account& a) {
+             a.pay("00004", "10", QDate(2024, 3, 20));
+             a.pay("00003", "100", QDate(2024, 3, 22));
+         },
+         {row("0", "100"), row("0", "150"), row("10", "140"), row("100", "40"), current("40")},
+         {row("0", "50"), row("10", "40"), current("40")}},
+    };
+    for (const auto& p : paths)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(p.how) + ", " + c.what);
+            Account a("0");
+            a.invoice("00003", "0", "100", "100", "2024-03-01");
+            a.invoice("00004", "100", c.later, c.balance, "2024-03-05");
+            a.db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {m(c.balance), a.client});
+            c.pay(a);
+            ASSERT_EQ(a.statement(), c.before);
+            p.remove(a, a.invoices.at("00003"));
+            EXPECT_EQ(a.statement(), c.after);
+        }
+}

@@ -194,14 +194,13 @@ TEST_F(Export, TheWorkbookHoldsTheHeaderAndEveryRowWithTheirKinds)
     }
     EXPECT_FALSE(wb.cells.contains("I1"));   // ToNumber is never exported
 
-    // Text cells; a code that reads as a number goes in as that number, as a
-    // spreadsheet takes it typed (only an invoice number stays text), one
-    // with a space stays text.
-    for (const char* ref : {"A2", "C2"}) EXPECT_EQ(cell(ref).type, "s") << ref;
+    // Text cells; a code that is a number in its plain form goes in as that
+    // number, one with a leading zero or a space stays text as typed.
+    for (const char* ref : {"A2", "B2", "C2"}) EXPECT_EQ(cell(ref).type, "s") << ref;
     EXPECT_EQ(cell("A2").value, "Acme Ltd");
+    EXPECT_EQ(cell("B2").value, "01234");
     EXPECT_EQ(cell("C2").value, "0161 555 0100");
-    for (const char* ref : {"B2", "B3"}) EXPECT_EQ(cell(ref).type, "n") << ref;
-    EXPECT_EQ(cell("B2").value, "1234");
+    EXPECT_EQ(cell("B3").type, "n");
     EXPECT_EQ(cell("B3").value, "90210");
     // Money: a number in the currency format.
     EXPECT_EQ(cell("D2").type, "n");
@@ -310,33 +309,38 @@ TEST_F(Export, AnInvoiceNumberStaysTextAndAnAllDigitNumberColumnIsANumber)
     EXPECT_EQ(wb.cells.value("F2").type, "n");
 }
 
-// A text that passes the numeric test of the desktop's region goes in as the
-// number it reads as (an Item ID "3", a quantity typed "1,5" in Germany), the
-// file holding it in its own form with a decimal point whatever the region;
-// only "Invoice Number" keeps such a value as text, and a text that reads as
-// no number there stays text.
-TEST_F(Export, ATextThatReadsAsANumberGoesInAsThatNumberInEveryRegion)
+// A text goes in as a number only where the number, written back in its own
+// plain form, is that very text; every other text stays as typed, whatever
+// the desktop's region reads as a number ("01234" a German postcode, "(12)" a
+// street number, "1,5" in Germany). An invoice number always stays text.
+TEST_F(Export, OnlyATextThatIsItsNumbersPlainFormGoesInAsANumber)
 {
-    const QList<xl::SheetColumn> columns = {{"Item ID", xl::CellKind::Text},     {"Invoice Number", xl::CellKind::Text},
-                                            {"Postal Code", xl::CellKind::Text}, {"Phone", xl::CellKind::Text},
-                                            {"Remarks", xl::CellKind::Text},     {"Remarks", xl::CellKind::Text},
-                                            {"Remarks", xl::CellKind::Text},     {"Remarks", xl::CellKind::Text}};
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"3", true},       {"12345", true},     {"0", true},          {"0.5", true},       {"-5", true},
+        {"-12.25", true},  {"1234.5", true},    {"123456789012345", true},
+        {"01234", false},  {"00", false},       {"-0", false},        {"-0.0", false},     {"0.0", false},
+        {"1.", false},     {".5", false},       {"-.5", false},       {"1.50", false},     {"+5", false},
+        {"(12)", false},   {"$12", false},      {" 12", false},       {"12 ", false},      {"1,234.50", false},
+        {"1,5", false},    {"1e5", false},      {"12%", false},       {"0161 555 0100", false},
+        {"1234567890123456", false},            {"100000000000000000000", false},        {"A1", false},
+    };
+    const QList<xl::SheetColumn> columns = {{"Postal Code", xl::CellKind::Text}, {"Invoice Number", xl::CellKind::Text}};
     testing_support::inEveryRegion([&](const testing_support::Region& region) {
-        const QString decimal = testing_support::typedAmount("1.5", region.locale);
-        const QString negative = testing_support::typedAmount("-12.25", region.locale);
-        const data::Row row = {QString("3"), QString("00123"), QString("01234"), QString("0161 555 0100"), decimal,
-                               negative,     QString("12%"),   QString("A1")};
+        std::vector<data::Row> rows;
+        for (const auto& c : cases) rows.push_back({QString(c.text), QString(c.text)});
         const QString path = out.filePath(QString("numbers-%1.xlsx").arg(region.locale.name()));
-        const xl::ExportResult r = xl::writeWorkbook(path, "Items", columns, std::vector<data::Row>{row});
+        const xl::ExportResult r = xl::writeWorkbook(path, "Clients", columns, rows);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         const Workbook wb = readBack(path);
-        const struct { const char* ref; const char* type; QString value; } cells[] = {
-            {"A2", "n", "3"},      {"B2", "s", "00123"},  {"C2", "n", "1234"}, {"D2", "s", "0161 555 0100"},
-            {"E2", "n", "1.5"},    {"F2", "n", "-12.25"}, {"G2", "s", "12%"},  {"H2", "s", "A1"},
-        };
-        for (const auto& c : cells) {
-            EXPECT_EQ(wb.cells.value(c.ref).type, c.type) << c.ref;
-            EXPECT_EQ(wb.cells.value(c.ref).value, c.value) << c.ref;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].text);
+            const Cell written = wb.cells.value(QString("A%1").arg(i + 2));
+            EXPECT_EQ(written.type, cases[i].number ? "n" : "s");
+            EXPECT_EQ(written.value, QString(cases[i].text));
+            EXPECT_EQ(wb.cells.value(QString("B%1").arg(i + 2)).type, "s");
         }
     });
 }

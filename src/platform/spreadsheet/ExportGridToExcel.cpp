@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -117,17 +118,28 @@ bool isNumeric(const QVariant& v)
         || t == QMetaType::UInt || t == QMetaType::Float;
 }
 
-// A text that reads as a number where the user works, as the numeric test of
-// the lists reads it: an amount in the region's currency form (its sign,
-// grouping, parentheses), else a plain number in the region's form ("1,5" in
-// Germany). A spreadsheet takes such a value as the number it is, so it is
-// written as one; nullopt for any other text (a phone number with a space).
-std::optional<double> numberIn(const QString& text)
+// A text that is a number in the number's own plain form: digits, at most
+// one decimal point with a digit after it and no trailing zero, a leading
+// minus on anything but zero, and no leading zero before a digit; and no
+// more digits than the spreadsheet keeps. Only such a text goes in as the
+// number, since only its number, written back, is that very text. Any other
+// text that reads as a number ("01234", "(12)", "$12", " 12", "1,234.50",
+// "1.50", "-0", "1,5" on a German desktop) would come back as another text
+// (a postcode without its leading zero, a street number as a debt), so it
+// stays text; nullopt for it.
+std::optional<double> plainNumber(const QString& text)
 {
-    if (text.contains('%')) return std::nullopt;   // a percent is no plain number
-    if (const auto amount = ui::readMoney(text)) return amount->toDouble();
-    if (const auto n = data::Decimal::parseTyped(text.trimmed(), data::userLocale())) return n->toDouble();
-    return std::nullopt;
+    static const QRegularExpression plain(R"(^-?(0|[1-9][0-9]*)(\.[0-9]*[1-9])?$)");
+    if (text == QLatin1String("-0") || !plain.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = text.toDouble(&ok);   // the C form, whatever the desktop's
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    // Written back as the file holds it, and as the spreadsheet shows it
+    // (fifteen significant digits): a longer number would lose digits.
+    char digits[64];
+    const auto written = std::to_chars(digits, digits + sizeof digits, v);
+    if (QLatin1String(digits, written.ptr - digits) != text || QString::number(v, 'g', 15) != text) return std::nullopt;
+    return v;
 }
 
 // The cell styles, in the order the workbook's styles part lists them.
@@ -322,17 +334,17 @@ void writeCell(Writer& w, int row, int col, const SheetColumn& c, const QVariant
     }
     bool cut = false;
     const QString s = textOf(raw, &cut);
-    // A text that is a number goes in as that number (an Item ID "3", a postal
-    // code 12345), an amount under a money header as money; only an invoice
-    // number stays text, so 00123 keeps its zeros. The file holds the number in
-    // its own form (a decimal point), whatever the desktop's form.
+    // A text that is a number in its plain form goes in as that number (an
+    // Item ID "3", a postal code 12345), an amount under a money header as
+    // money; an invoice number always stays text, so 00123 keeps its zeros,
+    // and so does every text whose number would read otherwise (see plainNumber).
     if (!cut && c.header != "Invoice Number") {
         if (isMoneyHeader(c.header)) {
             if (const auto amount = ui::readMoney(s); amount && fitsANumber(*amount)) {
                 note(w, col, amount->format().size());
                 return putNumber(w, row, col, amount->toDouble(), Style::Money);
             }
-        } else if (const auto n = numberIn(s)) {
+        } else if (const auto n = plainNumber(s)) {
             note(w, col, s.size());
             return putNumber(w, row, col, *n);
         }

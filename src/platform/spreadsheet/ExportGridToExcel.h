@@ -3,10 +3,10 @@
 // row of its query go into a new .xlsx file, which is then opened with the
 // desktop's default program for the user to go on with.
 //
-// Cells keep their kinds: text stays text, but a text that reads as a
-// number in the user's region (an Item ID "3", a postal code 12345) goes in
-// as that number, as a spreadsheet takes a typed number; an invoice number is
-// always text, so 00123 keeps its zeros. Money is a number in the currency
+// Cells keep their kinds: text stays text, but a text that is a number in
+// its plain form (an Item ID "3", a postal code 12345, "-2.5") goes in as
+// that number; any other text stays as typed ("01234", "1.50", "$12"), and an
+// invoice number is always text, so 00123 keeps its zeros. Money is a number in the currency
 // format, dates are text in the form the lists show them (kept as text, as a
 // date typed after an apostrophe), whole and decimal numbers are numbers
 // (written with a decimal point, the file's own form, whatever the desktop's),
