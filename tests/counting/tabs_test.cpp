@@ -437,9 +437,14 @@ TEST_F(TabFixture, TheDocumentListScrollsToItsLongestEntryAndFiveBlanks)
     QCoreApplication::processEvents();
     const QRect row = list->visualItemRect(list->item(longest));
     // The row reaches five blanks past the end of its text, and the list scrolls to the row's end.
-    // (Its check box and margins aside.)
-    EXPECT_GE(row.width(), tab->horizontalExtent());
-    EXPECT_LE(row.width(), tab->horizontalExtent() + 40);
+    // The row as a list draws it without the extent: its check box, margins and text.
+    QListWidget plain;
+    plain.setFont(list->font());
+    auto* same = new QListWidgetItem(text, &plain);
+    same->setFlags(same->flags() | Qt::ItemIsUserCheckable);
+    same->setCheckState(Qt::Checked);
+    const int drawn = plain.sizeHintForIndex(plain.model()->index(0, 0)).width();
+    EXPECT_EQ(row.width(), drawn + fm.horizontalAdvance("     "));
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), row.width() - list->viewport()->width());
     EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
 }

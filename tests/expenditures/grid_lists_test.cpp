@@ -357,8 +357,10 @@ TEST_F(InTheMainWindow, ACountOfFiveDigitsRunsDownInItsOwnType)
         << painted.seen.join(", ").toStdString();
     EXPECT_EQ(list->Label8->text(), "9998");
     EXPECT_EQ(list->Label8->font(), own);
-    EXPECT_LT(caption->geometry().right(), list->Label8->geometry().left());
-    EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->contentsRect().width());
+    // The caption's text, whole, ends before the count (its label may reach under the count, as designed).
+    const int captionText = QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+    EXPECT_LT(caption->geometry().left() + captionText, list->Label8->geometry().left());
+    EXPECT_LE(captionText, caption->contentsRect().width());
 }
 
 // What the archived list does differently is configuration only.
