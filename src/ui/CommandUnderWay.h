@@ -21,7 +21,6 @@
 // its own: while it is up the gate is set aside (OwnGround), so the screens
 // behind it keep showing the file's changes and the dialog's own commands
 // are under way in turn.
-#include <QPointer>
 #include <functional>
 
 class QObject;
