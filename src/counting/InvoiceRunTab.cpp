@@ -203,7 +203,9 @@ void InvoiceRunTab::setHorizontalExtent()
     horizontalExtent_ = widest;
     if (widestRow < 0) return;
     const QSize drawn = lstFiles->sizeHintForIndex(lstFiles->model()->index(widestRow, 0));
-    const QSize row(drawn.width() - fm.horizontalAdvance(lstFiles->item(widestRow)->text()) + widest, drawn.height());
+    // The blanks are added to the row as drawn, not measured with its text:
+    // the two ways round differently and can miss by a pixel.
+    const QSize row(drawn.width() + fm.horizontalAdvance(QStringLiteral("     ")), drawn.height());
     for (int r = 0; r < lstFiles->count(); ++r) lstFiles->item(r)->setSizeHint(row);
 }
 
