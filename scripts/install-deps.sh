@@ -2,11 +2,13 @@
 # Installs what Dictalyne needs to build, run and test on Debian 12 (as root):
 # the packages, and the desktop regions the tests run under (scripts/test.sh).
 set -e
+# The fonts are named, DejaVu too, because lines are counted and screens laid
+# out by the fonts a machine has: a system that came with others counts otherwise.
 PACKAGES="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libqt6sql6-sqlite libgl-dev
   libsqlite3-dev zlib1g-dev libwpd-dev librevenge-dev libfontconfig-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
+  fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
   xdg-utils poppler-utils unzip python3 locales tzdata"
 LOCALES="de_DE.UTF-8 en_US.UTF-8 fr_FR.UTF-8"
 missing=""

@@ -224,7 +224,7 @@ QStringList Catalogue::createStatements(const TableDef& t)
     out << QString("CREATE TABLE %1 (%2)").arg(quoteName(t.name), cols.join(", "));
     for (const auto& c : t.columns)
         if (c.unique)
-            out << QString("CREATE UNIQUE INDEX %1 ON %2 (%3 COLLATE NOCASE)")
+            out << QString("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3 COLLATE NOCASE)")
                        .arg(quoteName(t.name + " " + c.name), quoteName(t.name), quoteName(c.name));
     out << lookupIndexStatements(t);
     return out;

@@ -421,10 +421,15 @@ QStringList CompactRepair::salvage(FileConnection& from, const QString& target, 
         if (rc != SQLITE_OK) indexesLost = true;
     }
     // Indexes whose entries were lost with part of the list: the program's
-    // own, where the file lacks them (one it has refuses a second).
+    // own, where the file lacks them. One that cannot be made stops the
+    // repair: a file without its unique names would take a second client of
+    // one name.
     if (indexesLost)
-        for (const data::TableDef& t : data::Catalogue::instance().tables())
-            for (const QString& sql : data::Catalogue::createStatements(t).mid(1)) to.run(sql.toUtf8().constData());
+        for (const data::TableDef& t : data::Catalogue::instance().tables()) {
+            if (!made(t.name)) continue;
+            for (const QString& sql : data::Catalogue::createStatements(t).mid(1))
+                if (to.run(sql.toUtf8().constData()) != SQLITE_OK) throw FileWorkError{Problem::Failed, to.lastError()};
+        }
     // Keys handed out before stay handed out, even those of rows now lost.
     {
         sqlite3_stmt* seq = nullptr;
@@ -435,12 +440,13 @@ QStringList CompactRepair::salvage(FileConnection& from, const QString& target, 
                 Stmt up(to.db, "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?");
                 sqlite3_bind_int64(up.st, 1, value);
                 sqlite3_bind_text(up.st, 2, name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_step(up.st);
+                // A key counter not carried over would hand out a lost row's key again.
+                if (sqlite3_step(up.st) != SQLITE_DONE) throw FileWorkError{Problem::Failed, to.lastError()};
                 if (sqlite3_changes(to.db) == 0) {
                     Stmt add(to.db, "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)");
                     sqlite3_bind_text(add.st, 1, name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
                     sqlite3_bind_int64(add.st, 2, value);
-                    sqlite3_step(add.st);
+                    if (sqlite3_step(add.st) != SQLITE_DONE) throw FileWorkError{Problem::Failed, to.lastError()};
                 }
             }
         }

@@ -634,6 +634,45 @@ TEST(CompactRepair, TablesWhoseEntriesAreSpoiledAreNamedAsLostAndTheRestIsKept)
     EXPECT_EQ(db->createMissingTables(), QStringList{});
 }
 
+// An index lost with its table's spoiled entry has the program's own indexes
+// made again. One of them that the rows refuse stops the repair, as an index
+// of the file's own does: the repaired file would otherwise take a second
+// client of one name without a word.
+TEST(CompactRepair, TheProgramsOwnIndexesAreMadeAgainAndOneTheRowsRefuseStopsTheRepair)
+{
+    for (const bool twoOfOneName : {false, true}) {
+        SCOPED_TRACE(twoOfOneName);
+        Folders f;
+        {
+            auto db = data::Database::open(f.live());
+            db->execute("CREATE TABLE [Kept Notes] (Note TEXT)");
+            db->execute("CREATE INDEX [Kept Notes Note] ON [Kept Notes] (Note)");
+            db->execute("DROP INDEX [Clients Client Name]");
+            if (twoOfOneName) db->execute("INSERT INTO Clients ([Client Name]) VALUES ('ann')");
+        }
+        testing_support::garbleTableEntry(f.live(), "Kept Notes");
+        const QByteArray damaged = digest(f.live());
+
+        CompactRepair c(f.live());
+        const Outcome o = c.run();
+        if (twoOfOneName) {
+            // Told as the damage it stopped on, in the engine's words.
+            EXPECT_EQ(o.problem, Problem::Damaged) << o.detail.toStdString();
+            EXPECT_TRUE(o.detail.contains("UNIQUE", Qt::CaseInsensitive)) << o.detail.toStdString();
+            EXPECT_EQ(digest(f.live()), damaged);
+            EXPECT_EQ(QDir(f.program).entryList({"*damaged*", "*.mdN"}, QDir::Files), QStringList{});
+            continue;
+        }
+        ASSERT_TRUE(o.ok()) << o.detail.toStdString();
+        ASSERT_TRUE(c.rebuilt());
+        auto db = data::Database::open(f.live(), false);
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'Clients Client Name'")
+                      .toInt(),
+                  1);
+        EXPECT_EQ(clientNames(f.live()), (QStringList{"Ann", "Bob"}));
+    }
+}
+
 TEST(CompactRepair, NoMarkOfUseStaysBesideTheFileItWorkedOn)
 {
     // A copy in a folder of its own, as a user compacts a backup.
