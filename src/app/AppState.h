@@ -72,6 +72,10 @@ struct AppState {
     // is told once, with the way to restore or repair: a screen or a timer
     // that meets it again says nothing more.
     QStringList damageTold;
+    // Rows (table, key) a window has told the user went on another
+    // workstation, as the pop-up does for the client it was paying for: the
+    // screen behind that still shows the row moves on without telling it again.
+    QSet<std::pair<QString, qint64>> goneTold;
 
     // How screens reach the program around them (the main window, or a
     // test's recording stand-in); null when there is neither.

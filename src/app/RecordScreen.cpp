@@ -1644,7 +1644,9 @@ bool RecordScreen::readShownRow(const QString& rowGone)
     if (!hasRows()) return false;
     // Before the row is read: a change that lands between the two is shown, and at worst named once too often.
     takeShownSnapshot();
+    qint64 key = 0;
     try {
+        key = recordset()->bookmark();
         recordset()->refresh();
         recordset()->field("Index");
     } catch (const data::DbError& e) {
@@ -1655,7 +1657,7 @@ bool RecordScreen::readShownRow(const QString& rowGone)
         // cannot give (a damaged page), and no other user deleted them.
         // Showing the first row again would meet the same row without end.
         if (reshowingGoneRow_ || listedAfresh()) throw data::DbError(data::err::NotADatabase, unreadableRowsText());
-        state_.prompt->info(rowGone);
+        if (!state_.goneTold.remove({table_, key})) state_.prompt->info(rowGone);
         const QScopedValueRollback<bool> reshowing(reshowingGoneRow_, true);
         showFirstOrClear();
         return false;

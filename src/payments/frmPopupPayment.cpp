@@ -197,7 +197,7 @@ frmPopupPayment::~frmPopupPayment() { ui::stillForTeardown(this); }
 void frmPopupPayment::handOver(const app::PaymentFor& request)
 {
     clientIndex_ = 0;
-    clientGone_ = false;
+    clientGone_ = 0;
     clientName_.clear();
     listFilled_ = false;
     tick_.clear();
@@ -207,7 +207,7 @@ void frmPopupPayment::handOver(const app::PaymentFor& request)
             clientIndex_ = request.clientIndex;
             clientName_ = *name;
         } else {
-            clientGone_ = true;
+            clientGone_ = request.clientIndex;
         }
     } catch (const data::DbError&) {
         // Passed over without a word: with no client the list stays empty and Apply says "Unable to Find Record".
@@ -400,14 +400,22 @@ void frmPopupPayment::chkUpdateClient_Click()
 
 // ---------------------------------------------------------------- applying
 
+void frmPopupPayment::tellClientGone(qint64 client, const QString& text)
+{
+    // Told here by name: the Main Screen behind, still showing the client,
+    // moves on without saying it a second time.
+    state_.goneTold.insert({QStringLiteral("Clients"), client});
+    state_.prompt->info(text);
+}
+
 bool frmPopupPayment::readInputs(NewPayment& p)
 {
     if (clientIndex_ == 0) {
         // A client deleted before the pop-up read it is named as one deleted while it was open.
         PaymentResult gone;
         gone.outcome = Outcome::ClientGone;
-        state_.prompt->info(clientGone_ ? applyRefusal(gone, {}, false, lblClient->text()).text
-                                        : QStringLiteral("Unable to Find Record"));
+        if (clientGone_) tellClientGone(clientGone_, applyRefusal(gone, {}, false, lblClient->text()).text);
+        else state_.prompt->info(QStringLiteral("Unable to Find Record"));
         return false;
     }
     // A time of day alone passed the box, but a payment is booked on a day.
@@ -474,7 +482,8 @@ void frmPopupPayment::UpdateTables()
         if (result_.outcome == Outcome::InvoiceHeld) toldHeld_ = p.invoiceIndex;
         if (result_.outcome == Outcome::InvoiceGone) tick_.clear();
         const ApplyRefusal told = applyRefusal(result_, chosenNumber, busy.met(), lblClient->text());
-        if (told.error) state_.prompt->error(told.text);
+        if (result_.outcome == Outcome::ClientGone) tellClientGone(p.clientIndex, told.text);
+        else if (told.error) state_.prompt->error(told.text);
         else if (!told.text.isEmpty()) state_.prompt->info(told.text);
         UpdateGrid();
         applyCancelled = true;

@@ -92,6 +92,7 @@ private:
     bool applyFromButton();
     // The inputs read for an apply; false, after telling the user, when one is missing or bad.
     bool readInputs(NewPayment& p);
+    void tellClientGone(qint64 client, const QString& text);
     // Tells the user why an apply wrote nothing.
     void SetColumns();
     // The tick the list shows is the user's choice: the invoice it names.
@@ -100,7 +101,7 @@ private:
     app::AppState& state_;
     ui::DatePicker* datePicker_ = nullptr;
     qint64 clientIndex_ = 0;
-    bool clientGone_ = false;
+    qint64 clientGone_ = 0;   // the client asked for, deleted before the pop-up read it
     ui::AmountCells* cells_ = nullptr;   // the list's cell painter   // the client was no longer there when the pop-up read it
     QString clientName_;
     bool listFilled_ = false;

@@ -13,6 +13,7 @@
 #include "platform/reports/ReportRunner.h"
 #include "program/ScreenCatalogue.h"
 #include "support/Regions.h"
+#include "support/TimersComeDue.h"
 #include "support/WholeText.h"
 #include "ui/AmountCells.h"
 #include "ui/Twips.h"
@@ -679,6 +680,32 @@ TEST_F(PaymentPopup, ADoubleClickOnATickLeavesItEmpty)
 
 // The pop-up opens in the middle of the program's window, over the client it
 // pays for, wherever the main window stands and however large it is.
+// The client deleted on another workstation while the pop-up was open is
+// told once, by the pop-up, which names it: the Main Screen behind moves on
+// to another client without saying it again, as the pop-up closes or at its
+// next re-read.
+TEST_F(PaymentPopup, AClientDeletedWhileThePopUpWasOpenIsToldOnce)
+{
+    ws->prompt->clear();
+    const bool ran = addPayment(acme, [&](frmPopupPayment& p) {
+        type(p.txtDate, "5/2/2024");
+        type(p.txtAmount, "25");
+        tick(p, "39");
+        beta->state.gDatabase->execute("DELETE FROM Clients WHERE [Index] = ?", {acme});
+        QTest::mouseClick(p.cmdApply, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ran);
+    for (int tick = 0; tick < 2; ++tick) {
+        QCoreApplication::sendPostedEvents();
+        testing_support::screensTimersComeDue();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ws->prompt->texts(),
+              QStringList{"The client Acme has been deleted on another workstation. Nothing has been applied."})
+        << ws->prompt->texts().join(" / ").toStdString();
+    EXPECT_EQ(mainScreen->cboClientName->currentText(), "Birch");
+}
+
 TEST_F(PaymentPopup, ThePopUpOpensInTheMiddleOfTheProgramsWindow)
 {
     mdi->showNormal();
