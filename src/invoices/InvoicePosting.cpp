@@ -597,7 +597,34 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     // The row says where the client stood once the invoice was posted: a
     // payment booked onto it that the statement prints after the row is not
     // yet taken off there, or the statement reads as if the payment moved nothing.
-    if (holdsBookedRows(*db_)) ChainCarries::ownRowsFollow(*db_, tables_.invoices, tables_.payments, {index});
+    if (holdsBookedRows(*db_)) {
+        ChainCarries::ownRowsFollow(*db_, tables_.invoices, tables_.payments, {index});
+        if (clientMoved) bookedRowsStandOnTheirInvoice(index);
+    }
+}
+
+void InvoicePosting::bookedRowsStandOnTheirInvoice(qint64 index)
+{
+    // The payments booked onto an invoice that moved to another client said
+    // where the old client stood. They now stand on the invoice's own row in
+    // the new client's account, each taking the balance down from the one
+    // before; one booked without lowering the Balance leaves it as it was.
+    const QString pay = quoteName(tables_.payments);
+    const QString bookings = quoteName(paymentBookingsTable());
+    const auto own = db_->rows(QString("SELECT Balance FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN "
+                                       "(SELECT [Payment Index] FROM %2) ORDER BY [Index] LIMIT 1")
+                                   .arg(pay, bookings),
+                               {index});
+    if (own.empty()) return;
+    Currency standing = orZero(storedMoney(own.front()[0]));
+    step("payments: moved booked balances");
+    for (const data::Row& r : db_->rows(QString("SELECT p.[Index], p.Payment, b.[Balance Moved] FROM %1 AS p JOIN %2 AS b "
+                                                "ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = ? ORDER BY p.[Index]")
+                                            .arg(pay, bookings),
+                                        {index})) {
+        if (r[2].toLongLong() != 0) standing = standing - orZero(storedMoney(r[1]));
+        db_->execute(QString("UPDATE %1 SET Balance = ? WHERE [Index] = ?").arg(pay), {money(standing), r[0]});
+    }
 }
 
 bool InvoicePosting::clientGone(qint64 clientIndex, const QString& clientName) const
@@ -740,7 +767,9 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
                 outside = paidOutsideBalance(index);
                 // The invoice leaves the old client's chain and account...
                 if (!storedName.isEmpty()) {
-                    bookedPaymentsFollow({{storedName, index, -S}});
+                    // The old client's rows let go of the invoice and of the
+                    // payments booked onto it, as a delete leaves them.
+                    bookedPaymentsFollowDeleted({{storedName, index}});
                     carryIntoLaterInvoices(storedName, index, -S);
                     postToClient(storedName, -S - outside);
                 }

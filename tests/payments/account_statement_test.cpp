@@ -186,3 +186,65 @@ TEST(AccountStatement, AnInvoiceDeletedWithThePaymentThatPaidItLeavesTheOtherRow
             EXPECT_EQ(a.statement(), c.after);
         }
 }
+
+// An invoice paid by a payment booked onto it, saved on Invoices Entry with
+// another client's name: the invoice takes its payment along. The old
+// client's statement reads as if neither had been there, as a delete leaves
+// it; the new client's reads the invoice, then its payment. Both end on
+// their Balance.
+TEST(AccountStatement, AnInvoiceMovedToAnotherClientTakesItsPaymentAndLeavesBothStatementsEndingOnTheBalance)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* what;
+        const char* later;     // the later invoice's amount
+        const char* balance;   // the client's Balance with both invoices
+        std::function<void(Account&)> pay;
+        std::vector<std::string> before, after;
+        std::vector<std::string> moved = {row("0", "100"), row("100", "0"), current("0")};   // the new client's
+    } cases[] = {
+        {"00003 paid on 20.03.", "20", "120",
+         [](Account& a) { a.pay("00003", "100", QDate(2024, 3, 20)); },
+         {row("0", "100"), row("0", "120"), row("100", "20"), current("20")},
+         {row("0", "20"), current("20")}},
+        {"10,00 € on 00004 first, then 00003 paid", "50", "150",
+         [](Account& a) {
+             a.pay("00004", "10", QDate(2024, 3, 20));
+             a.pay("00003", "100", QDate(2024, 3, 22));
+         },
+         {row("0", "100"), row("0", "150"), row("10", "140"), row("100", "40"), current("40")},
+         {row("0", "50"), row("10", "40"), current("40")}},
+        // Booked without "Update Client Balance": no Balance held it, nor holds it now.
+        {"25,00 € on 00003 outside the Balance", "20", "120",
+         [](Account& a) {
+             const payments::PaymentResult r = a.payer.apply(
+                 newPayment(a.client, a.invoices.at("00003"), "25", QDate(2024, 3, 20), false));
+             ASSERT_TRUE(r.ok()) << r.error.toStdString();
+         },
+         {row("0", "100"), row("0", "120"), row("25", "120"), current("120")},
+         {row("0", "20"), current("20")},
+         {row("0", "100"), row("25", "100"), current("100")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account a("0");
+        const qint64 other = addClient(a.db, "Becker KG", m("0"));
+        a.invoice("00003", "0", "100", "100", "2024-03-01");
+        a.invoice("00004", "100", c.later, c.balance, "2024-03-05");
+        a.db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {m(c.balance), a.client});
+        c.pay(a);
+        ASSERT_EQ(a.statement(), c.before);
+
+        const qint64 invoice = a.invoices.at("00003");
+        lockInvoice(a.db, invoice, "ALPHA");
+        invoices::InvoiceHeader h =
+            header("00003", "Becker KG", invoiceMoney(a.db, invoice, "Previous Balance"), invoiceMoney(a.db, invoice, "Payment"));
+        h.previousBalanceFilled = h.previousBalance;
+        h.date = QDate(2024, 3, 1);
+        const auto saved = a.engine.save(invoice, false, h, gridOf(a.db, invoice));
+        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+        EXPECT_EQ(a.statement(), c.after);
+        EXPECT_EQ(testing_support::statementRows(a.ws->state.gDatabase, other),
+                  c.moved);
+    }
+}
