@@ -8,7 +8,7 @@ PACKAGES="cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libqt6sql6-sqlite libgl-dev
   libsqlite3-dev zlib1g-dev libwpd-dev librevenge-dev libfontconfig-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
   xdg-utils poppler-utils unzip python3 locales tzdata"
 LOCALES="de_DE.UTF-8 en_US.UTF-8 fr_FR.UTF-8"
 missing=""

@@ -134,3 +134,32 @@ TEST(InstalledFonts, AFamilyIsInstalledWhereTheGuiFontDatabaseHasIt)
 }
 
 } // namespace
+
+namespace {
+
+// Every stand-in the layout names for a font a document may give is
+// installed, so the font is counted by the stand-in's widths: a machine
+// without one counts those documents' lines by another font's widths (Tahoma
+// by Liberation Sans) without a word.
+TEST(InstalledFonts, EveryStandInTheLayoutNamesIsInstalled)
+{
+    const struct {
+        const char *document, *standIn;
+    } fonts[] = {
+        {"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"},  {"Arial Narrow", "Liberation Sans Narrow"},
+        {"Courier New", "Liberation Mono"},      {"Roman 10cpi", "Liberation Mono"}, {"Calibri", "Carlito"},
+        {"Cambria", "Caladea"},                  {"Palatino", "P052"},          {"Bookman Old Style", "URW Bookman"},
+        {"Century Schoolbook", "C059"},          {"Century Gothic", "URW Gothic"}, {"Zapf Chancery", "Z003"},
+        {"Verdana", "DejaVu Sans"},              {"Tahoma", "DejaVu Sans Condensed"}, {"Georgia", "DejaVu Serif"},
+        {"Symbol", "Standard Symbols PS"},       {"Zapf Dingbats", "D050000L"},
+    };
+    for (const auto &f : fonts) {
+        // A machine with the document's own font installed counts by it.
+        if (installedfonts::hasFamily(QString::fromLatin1(f.document)))
+            continue;
+        EXPECT_EQ(chooseFont(QString::fromLatin1(f.document)).family.toStdString(), f.standIn) << f.document;
+        EXPECT_NE(installedFace(QString::fromLatin1(f.standIn), false, false), nullptr) << f.standIn;
+    }
+}
+
+} // namespace
