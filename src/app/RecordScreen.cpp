@@ -339,6 +339,7 @@ void RecordScreen::ShowLockState()
     try {
         sel = rs_->field("Select");
     } catch (const DbError&) {
+        // Safe: the label keeps what it showed; the screen's next read of the row tells what failed.
         return;
     }
     const QString s = sel.toString();

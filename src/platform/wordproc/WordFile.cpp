@@ -369,6 +369,7 @@ void WordFile::readStyles()
                 s.characterSprms = upx[0];
             }
         } catch (const MalformedFile &) {
+            // A damaged style is read as none: its paragraphs are still counted, in the plain formatting.
             m_styles[i] = Style();
         }
     }
@@ -520,6 +521,7 @@ void WordFile::readLists()
             m_overrideLists.push_back(std::move(changedList));
         }
     } catch (const MalformedFile &) {
+        // Damaged list overrides leave their paragraphs unnumbered: the text is still counted.
         for (Override &o : m_overrides)
             o.list = -1;
         m_overrideLists.clear();
