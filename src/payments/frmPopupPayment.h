@@ -102,7 +102,7 @@ private:
     ui::DatePicker* datePicker_ = nullptr;
     qint64 clientIndex_ = 0;
     qint64 clientGone_ = 0;   // the client asked for, deleted before the pop-up read it
-    ui::AmountCells* cells_ = nullptr;   // the list's cell painter   // the client was no longer there when the pop-up read it
+    ui::AmountCells* cells_ = nullptr;   // the list's cell painter
     QString clientName_;
     bool listFilled_ = false;
     // The invoice ticked, by its Index, over every refill; one gone meanwhile
