@@ -628,6 +628,8 @@ bool MainMDI::Load()
     if (const QString told = check.describe(upgrade.built); !told.isEmpty() && state_.prompt)
         state_.prompt->error(told);
     state_.damageTold = check.unreadableTables;
+    // A file opened afresh (a restore among them) owes no row told as gone.
+    state_.goneTold.clear();
 
     // 6-7: the program-wide options.
     if (state_.settings) {
