@@ -251,6 +251,11 @@ void InvoicePosting::bookedPaymentsFollowRemoved(const std::vector<RemovedPaymen
 
 void InvoicePosting::bookedPaymentsFollowDeleted(const std::vector<std::pair<QString, qint64>>& gone)
 {
+    bookedPaymentsFollowInvoices(gone, false);
+}
+
+void InvoicePosting::bookedPaymentsFollowInvoices(const std::vector<std::pair<QString, qint64>>& gone, bool entering)
+{
     if (gone.empty() || tables_.payments.isEmpty() || !holdsBookedRows(*db_)) return;
     // A row booked after a deleted invoice's own row held the invoice's
     // amount less the payment that row carries; one booked after a payment
@@ -275,7 +280,7 @@ void InvoicePosting::bookedPaymentsFollowDeleted(const std::vector<std::pair<QSt
         const qint64 invoice = r[0].toLongLong();
         const Currency amount = orZero(storedMoney(r[2]));
         bookedOn[invoice] = bookedOn[invoice] + amount;
-        if (r[3].toLongLong() != 0) paid.push_back({clientOf[invoice], r[1].toLongLong(), amount});
+        if (r[3].toLongLong() != 0) paid.push_back({clientOf[invoice], r[1].toLongLong(), entering ? -amount : amount});
     }
     std::vector<BookedMove> owns;
     for (const data::Row& r : db_->rows(QString("SELECT [Index], SubTotal, Tax, Payment FROM %1 WHERE [Index] IN "
@@ -285,7 +290,8 @@ void InvoicePosting::bookedPaymentsFollowDeleted(const std::vector<std::pair<QSt
         const qint64 invoice = r[0].toLongLong();
         // The Payment holds the payments booked onto it besides its own row's.
         const Currency ownPayment = orZero(storedMoney(r[3])) - bookedOn[invoice];
-        owns.push_back({clientOf[invoice], invoice, -(orZero(storedMoney(r[1])) + orZero(storedMoney(r[2])) - ownPayment)});
+        const Currency held = orZero(storedMoney(r[1])) + orZero(storedMoney(r[2])) - ownPayment;
+        owns.push_back({clientOf[invoice], invoice, entering ? held : -held});
     }
     bookedPaymentsFollow(owns);
     bookedPaymentsFollowRemoved(paid);
@@ -562,8 +568,15 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     // user's own records: a save never rewrites their amount or date, and a
     // move takes them along to the invoice's new client. Only the invoice's
     // own row is the save's to write.
-    if (clientMoved)
+    // Where the invoice's own row stood before a move makes it again.
+    qint64 firstPlace = 0;
+    if (clientMoved) {
+        firstPlace = db_->scalar(QString("SELECT MIN([Index]) FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2)")
+                                     .arg(pay, booked),
+                                 {index})
+                         .toLongLong();
         db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2)").arg(pay, booked), {index});
+    }
     db_->execute(QString("UPDATE %1 SET [Client Index] = ?, [Client Name] = ?, [Invoice Number] = ? "
                          "WHERE [Invoice Index] = ? AND [Index] IN (%2)")
                      .arg(pay, booked),
@@ -599,29 +612,40 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     // yet taken off there, or the statement reads as if the payment moved nothing.
     if (holdsBookedRows(*db_)) {
         ChainCarries::ownRowsFollow(*db_, tables_.invoices, tables_.payments, {index});
-        if (clientMoved) bookedRowsStandOnTheirInvoice(index);
+        if (clientMoved) bookedRowsStandOnTheirInvoice(index, firstPlace);
     }
 }
 
-void InvoicePosting::bookedRowsStandOnTheirInvoice(qint64 index)
+void InvoicePosting::bookedRowsStandOnTheirInvoice(qint64 index, qint64 firstPlace)
 {
     // The payments booked onto an invoice that moved to another client said
-    // where the old client stood. They now stand on the invoice's own row in
-    // the new client's account, each taking the balance down from the one
-    // before; one booked without lowering the Balance leaves it as it was.
+    // where the old client stood. Each now stands on the row it follows in
+    // the new client's account by Index: the invoice's own row where the
+    // invoice first stood (its row is made again later, under the new
+    // client), or the new client's own row booked in between; it takes the
+    // balance down from there, or leaves it where it was booked without
+    // lowering the Balance.
     const QString pay = quoteName(tables_.payments);
     const QString bookings = quoteName(paymentBookingsTable());
-    const auto own = db_->rows(QString("SELECT Balance FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN "
-                                       "(SELECT [Payment Index] FROM %2) ORDER BY [Index] LIMIT 1")
+    const auto own = db_->rows(QString("SELECT [Index], Balance, [Client Name] FROM %1 WHERE [Invoice Index] = ? AND "
+                                       "[Index] NOT IN (SELECT [Payment Index] FROM %2) ORDER BY [Index] LIMIT 1")
                                    .arg(pay, bookings),
                                {index});
     if (own.empty()) return;
-    Currency standing = orZero(storedMoney(own.front()[0]));
+    const QVariant ownNow = own.front()[0];
+    const Currency ownBalance = orZero(storedMoney(own.front()[1]));
+    const QVariant client = own.front()[2];
     step("payments: moved booked balances");
     for (const data::Row& r : db_->rows(QString("SELECT p.[Index], p.Payment, b.[Balance Moved] FROM %1 AS p JOIN %2 AS b "
                                                 "ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = ? ORDER BY p.[Index]")
                                             .arg(pay, bookings),
                                         {index})) {
+        const auto before = db_->rows(QString("SELECT [Index], Balance FROM %1 WHERE [Client Name] = ? AND [Index] < ? AND "
+                                              "[Index] <> ? ORDER BY [Index] DESC LIMIT 1")
+                                          .arg(pay),
+                                      {client, r[0], ownNow});
+        Currency standing = ownBalance;
+        if (!before.empty() && before.front()[0].toLongLong() > firstPlace) standing = orZero(storedMoney(before.front()[1]));
         if (r[2].toLongLong() != 0) standing = standing - orZero(storedMoney(r[1]));
         db_->execute(QString("UPDATE %1 SET Balance = ? WHERE [Index] = ?").arg(pay), {money(standing), r[0]});
     }
@@ -788,6 +812,10 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
 
         if (tables_.postsBalances()) {
             const Currency N = totals.subTotal + totals.tax - h.payment;
+            // The new client's rows booked after the invoice's place take it
+            // in, as its figures now stand, before its own row is made again
+            // under the new client and the payments booked onto it go along.
+            if (clientChange && !newName.isEmpty()) bookedPaymentsFollowInvoices({{newName, index}}, true);
             writePaymentRow(index, clientChange, firstPosting ? Currency{} : P);
             if (firstPosting) {
                 if (!newName.isEmpty()) {

@@ -299,6 +299,10 @@ public:
     // Posted invoices deleted with their payment rows, as (client, invoice),
     // before their rows go: the client's booked rows follow (see the definition).
     void bookedPaymentsFollowDeleted(const std::vector<std::pair<QString, qint64>>& gone);
+    // The same for invoices leaving (deleted, or moved away from the client)
+    // or, `entering`, arriving at the client named: then the rows take the
+    // invoice and its payments in instead of letting go of them.
+    void bookedPaymentsFollowInvoices(const std::vector<std::pair<QString, qint64>>& invoices, bool entering);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
     // throws ClientHeldError when another holds the row, unless `evenHeld`:
@@ -368,8 +372,9 @@ private:
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
-    // The payments booked onto an invoice just moved to another client stand on its own row there.
-    void bookedRowsStandOnTheirInvoice(qint64 index);
+    // The payments booked onto an invoice just moved to another client stand
+    // on the rows they follow there; `firstPlace` is the Index its own row had.
+    void bookedRowsStandOnTheirInvoice(qint64 index, qint64 firstPlace);
     // The client row a name names: the one whose Balance a posting under
     // that name moves, and whose Index the invoice then carries. The file
     // holds each name once, the case of the letters A to Z aside (its unique

@@ -248,3 +248,46 @@ TEST(AccountStatement, AnInvoiceMovedToAnotherClientTakesItsPaymentAndLeavesBoth
                   c.moved);
     }
 }
+
+// The new client's own payments booked after the moved invoice's place in
+// its account now stand after the invoice: they take its amount in, and the
+// statement still ends on the Balance.
+TEST(AccountStatement, AnInvoiceMovedInFrontOfTheNewClientsPaymentsIsHeldByThem)
+{
+    testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* what;
+        bool paidLater;   // 00003 paid 100,00 € on 28.03., after the new client's payment was booked
+        std::vector<std::string> moved;
+    } cases[] = {
+        {"00003 unpaid", false, {row("0", "100"), row("0", "140"), row("10", "130"), current("130")}},
+        // The payment booked onto 00003 last stands after the new client's own.
+        {"00003 paid after the new client's payment", true,
+         {row("0", "100"), row("0", "140"), row("10", "130"), row("100", "30"), current("30")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account a("100");
+        a.invoice("00003", "0", "100", "100", "2024-03-01");
+        const qint64 other = addClient(a.db, "Becker KG", m("40"));
+        const qint64 b1 = insertInvoice(a.db, "B1", "Becker KG", m("0"), m("40"), m("0"), m("0"), m("40"), "2024-03-05");
+        insertItem(a.db, b1, "1", "40", "0");
+        a.db.execute("UPDATE Payments SET [Client Index] = ? WHERE [Invoice Index] = ?", {other, b1});
+        const payments::PaymentResult paid = a.payer.apply(newPayment(other, b1, "10", QDate(2024, 3, 25)));
+        ASSERT_TRUE(paid.ok()) << paid.error.toStdString();
+        const auto becker = [&] { return testing_support::statementRows(a.ws->state.gDatabase, other); };
+        ASSERT_EQ(becker(), (std::vector<std::string>{row("0", "40"), row("10", "30"), current("30")}));
+        if (c.paidLater) a.pay("00003", "100", QDate(2024, 3, 28));
+
+        const qint64 invoice = a.invoices.at("00003");
+        lockInvoice(a.db, invoice, "ALPHA");
+        invoices::InvoiceHeader h = header("00003", "Becker KG", invoiceMoney(a.db, invoice, "Previous Balance"),
+                                           invoiceMoney(a.db, invoice, "Payment"));
+        h.previousBalanceFilled = h.previousBalance;
+        h.date = QDate(2024, 3, 1);
+        const auto saved = a.engine.save(invoice, false, h, gridOf(a.db, invoice));
+        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+        EXPECT_EQ(a.statement(), (std::vector<std::string>{current("0")}));
+        EXPECT_EQ(becker(), c.moved);
+    }
+}
