@@ -567,15 +567,17 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     // The payments booked to the invoice with the payment pop-up are the
     // user's own records: a save never rewrites their amount or date, and a
     // move takes them along to the invoice's new client. Only the invoice's
-    // own row is the save's to write.
-    // Where the invoice's own row stood before a move makes it again.
-    qint64 firstPlace = 0;
+    // own row is the save's to write. A move keeps that row where it stood
+    // (its Index), so the payments booked onto the invoice still follow it.
+    qint64 kept = 0;
     if (clientMoved) {
-        firstPlace = db_->scalar(QString("SELECT MIN([Index]) FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2)")
+        kept = db_->scalar(QString("SELECT MIN([Index]) FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2)")
                                      .arg(pay, booked),
                                  {index})
                          .toLongLong();
-        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2)").arg(pay, booked), {index});
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2) AND [Index] <> ?")
+                         .arg(pay, booked),
+                     {index, kept});
     }
     db_->execute(QString("UPDATE %1 SET [Client Index] = ?, [Client Name] = ?, [Invoice Number] = ? "
                          "WHERE [Invoice Index] = ? AND [Index] IN (%2)")
@@ -585,21 +587,27 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
         QString("SELECT [Index] FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2) ORDER BY [Index] LIMIT 1")
             .arg(pay, booked),
         {index});
-    if (!own.isValid()) {
-        // The invoice's Payment holds the payments booked to it separately
-        // too; its own row carries only the rest, so deleting every row
-        // takes the Payment back once.
+    // The invoice's Payment holds the payments booked to it separately too;
+    // its own row carries only the rest, so deleting every row takes the
+    // Payment back once.
+    const auto ownAmount = [&] {
         const QVariant separate = db_->scalar(
             QString("SELECT SUM(p.Payment) FROM %1 p JOIN %2 b ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = ?")
                 .arg(pay, quoteName(paymentBookingsTable())),
             {index});
-        const QVariant amount = r[6].isNull() || separate.isNull()
-                                    ? r[6]
-                                    : money(Currency::fromRaw(r[6].toLongLong() - separate.toLongLong()));
+        return r[6].isNull() || separate.isNull() ? r[6]
+                                                  : money(Currency::fromRaw(r[6].toLongLong() - separate.toLongLong()));
+    };
+    if (!own.isValid()) {
         db_->execute(QString("INSERT INTO %1 ([Payment], [Client Index], [Invoice Number], [Invoice Index], [Date], "
                              "[Client Name], [Balance], [Comments]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                          .arg(pay),
-                     {amount, r[0], r[1], index, r[2], r[3], r[4], r[5]});
+                     {ownAmount(), r[0], r[1], index, r[2], r[3], r[4], r[5]});
+    } else if (clientMoved) {
+        db_->execute(QString("UPDATE %1 SET Payment = ?, [Client Index] = ?, [Invoice Number] = ?, [Date] = ?, "
+                             "[Client Name] = ?, [Balance] = ?, [Comments] = ? WHERE [Index] = ?")
+                         .arg(pay),
+                     {ownAmount(), r[0], r[1], r[2], r[3], r[4], r[5], own});
     } else {
         db_->execute(QString("UPDATE %1 SET Payment = MoneySub(Payment, ?), [Client Index] = ?, [Invoice Number] = ?, "
                              "[Invoice Index] = ?, [Date] = ?, [Client Name] = ?, [Balance] = ?, [Comments] = ? "
@@ -612,19 +620,17 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     // yet taken off there, or the statement reads as if the payment moved nothing.
     if (holdsBookedRows(*db_)) {
         ChainCarries::ownRowsFollow(*db_, tables_.invoices, tables_.payments, {index});
-        if (clientMoved) bookedRowsStandOnTheirInvoice(index, firstPlace);
+        if (clientMoved) bookedRowsStandOnTheirInvoice(index);
     }
 }
 
-void InvoicePosting::bookedRowsStandOnTheirInvoice(qint64 index, qint64 firstPlace)
+void InvoicePosting::bookedRowsStandOnTheirInvoice(qint64 index)
 {
     // The payments booked onto an invoice that moved to another client said
     // where the old client stood. Each now stands on the row it follows in
-    // the new client's account by Index: the invoice's own row where the
-    // invoice first stood (its row is made again later, under the new
-    // client), or the new client's own row booked in between; it takes the
-    // balance down from there, or leaves it where it was booked without
-    // lowering the Balance.
+    // the new client's account by Index: the invoice's own row, or the new
+    // client's row booked between the two; it takes the balance down from
+    // there, or leaves it where it was when booked without lowering the Balance.
     const QString pay = quoteName(tables_.payments);
     const QString bookings = quoteName(paymentBookingsTable());
     const auto own = db_->rows(QString("SELECT [Index], Balance, [Client Name] FROM %1 WHERE [Invoice Index] = ? AND "
@@ -632,7 +638,7 @@ void InvoicePosting::bookedRowsStandOnTheirInvoice(qint64 index, qint64 firstPla
                                    .arg(pay, bookings),
                                {index});
     if (own.empty()) return;
-    const QVariant ownNow = own.front()[0];
+    const QVariant ownIndex = own.front()[0];
     const Currency ownBalance = orZero(storedMoney(own.front()[1]));
     const QVariant client = own.front()[2];
     step("payments: moved booked balances");
@@ -640,12 +646,11 @@ void InvoicePosting::bookedRowsStandOnTheirInvoice(qint64 index, qint64 firstPla
                                                 "ON b.[Payment Index] = p.[Index] WHERE p.[Invoice Index] = ? ORDER BY p.[Index]")
                                             .arg(pay, bookings),
                                         {index})) {
-        const auto before = db_->rows(QString("SELECT [Index], Balance FROM %1 WHERE [Client Name] = ? AND [Index] < ? AND "
-                                              "[Index] <> ? ORDER BY [Index] DESC LIMIT 1")
-                                          .arg(pay),
-                                      {client, r[0], ownNow});
-        Currency standing = ownBalance;
-        if (!before.empty() && before.front()[0].toLongLong() > firstPlace) standing = orZero(storedMoney(before.front()[1]));
+        const auto between = db_->rows(QString("SELECT Balance FROM %1 WHERE [Client Name] = ? AND [Index] < ? AND "
+                                               "[Index] > ? ORDER BY [Index] DESC LIMIT 1")
+                                           .arg(pay),
+                                       {client, r[0], ownIndex});
+        Currency standing = between.empty() ? ownBalance : orZero(storedMoney(between.front()[0]));
         if (r[2].toLongLong() != 0) standing = standing - orZero(storedMoney(r[1]));
         db_->execute(QString("UPDATE %1 SET Balance = ? WHERE [Index] = ?").arg(pay), {money(standing), r[0]});
     }
@@ -813,8 +818,8 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
         if (tables_.postsBalances()) {
             const Currency N = totals.subTotal + totals.tax - h.payment;
             // The new client's rows booked after the invoice's place take it
-            // in, as its figures now stand, before its own row is made again
-            // under the new client and the payments booked onto it go along.
+            // in, as its figures now stand, before its own row and the
+            // payments booked onto it are handed to the new client.
             if (clientChange && !newName.isEmpty()) bookedPaymentsFollowInvoices({{newName, index}}, true);
             writePaymentRow(index, clientChange, firstPosting ? Currency{} : P);
             if (firstPosting) {
@@ -844,7 +849,8 @@ PostingResult InvoicePosting::save(qint64 index, bool asAdd, const InvoiceHeader
             } else {
                 if (clientChange) D = -N;
                 if (!newName.isEmpty()) {
-                    bookedPaymentsFollow({{newName, index, -D}});
+                    // A moved invoice was taken in by the new client's rows above.
+                    if (!clientChange) bookedPaymentsFollow({{newName, index, -D}});
                     carryIntoLaterInvoices(newName, index, -D);
                     postToClient(newName, -D + outside);
                 }

@@ -372,9 +372,8 @@ private:
     void writeItemRows(qint64 invoiceIndex, const std::vector<ItemLine>& lines, qint64 clientIndex,
                        const QVariant& clientName, const QVariant& date, bool removeEmpty);
     void writePaymentRow(qint64 index, bool clientMoved, Currency paymentDifference);
-    // The payments booked onto an invoice just moved to another client stand
-    // on the rows they follow there; `firstPlace` is the Index its own row had.
-    void bookedRowsStandOnTheirInvoice(qint64 index, qint64 firstPlace);
+    // The payments booked onto an invoice just moved to another client stand on the rows they follow there.
+    void bookedRowsStandOnTheirInvoice(qint64 index);
     // The client row a name names: the one whose Balance a posting under
     // that name moves, and whose Index the invoice then carries. The file
     // holds each name once, the case of the letters A to Z aside (its unique

@@ -224,6 +224,12 @@ TEST(AccountStatement, AnInvoiceMovedToAnotherClientTakesItsPaymentAndLeavesBoth
          {row("0", "100"), row("0", "120"), row("25", "120"), current("120")},
          {row("0", "20"), current("20")},
          {row("0", "100"), row("25", "100"), current("100")}},
+        // Paid the day it was written: the invoice's row stays before its payment.
+        {"40,00 € on 00003 on 01.03.", "20", "120",
+         [](Account& a) { a.pay("00003", "40", QDate(2024, 3, 1)); },
+         {row("0", "100"), row("40", "80"), row("0", "80"), current("80")},
+         {row("0", "20"), current("20")},
+         {row("0", "100"), row("40", "60"), current("60")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
