@@ -254,9 +254,9 @@ void InvoicePosting::bookedPaymentsFollowDeleted(const std::vector<std::pair<QSt
     bookedPaymentsFollowInvoices(gone, false);
 }
 
-void InvoicePosting::bookedPaymentsFollowInvoices(const std::vector<std::pair<QString, qint64>>& gone, bool entering)
+void InvoicePosting::bookedPaymentsFollowInvoices(const std::vector<std::pair<QString, qint64>>& moved, bool entering)
 {
-    if (gone.empty() || tables_.payments.isEmpty() || !holdsBookedRows(*db_)) return;
+    if (moved.empty() || tables_.payments.isEmpty() || !holdsBookedRows(*db_)) return;
     // A row booked after a deleted invoice's own row held the invoice's
     // amount less the payment that row carries; one booked after a payment
     // booked onto it that lowered the Balance held that payment too. (A row
@@ -265,7 +265,7 @@ void InvoicePosting::bookedPaymentsFollowInvoices(const std::vector<std::pair<QS
     // it above the Balance.)
     std::vector<qint64> indexes;
     std::map<qint64, QString> clientOf;
-    for (const auto& [client, index] : gone) {
+    for (const auto& [client, index] : moved) {
         indexes.push_back(index);
         clientOf[index] = client;
     }
@@ -569,16 +569,11 @@ void InvoicePosting::writePaymentRow(qint64 index, bool clientMoved, Currency pa
     // move takes them along to the invoice's new client. Only the invoice's
     // own row is the save's to write. A move keeps that row where it stood
     // (its Index), so the payments booked onto the invoice still follow it.
-    qint64 kept = 0;
-    if (clientMoved) {
-        kept = db_->scalar(QString("SELECT MIN([Index]) FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2)")
-                                     .arg(pay, booked),
-                                 {index})
-                         .toLongLong();
-        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2) AND [Index] <> ?")
+    if (clientMoved)
+        db_->execute(QString("DELETE FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2) AND [Index] > "
+                             "(SELECT MIN([Index]) FROM %1 WHERE [Invoice Index] = ? AND [Index] NOT IN (%2))")
                          .arg(pay, booked),
-                     {index, kept});
-    }
+                     {index, index});
     db_->execute(QString("UPDATE %1 SET [Client Index] = ?, [Client Name] = ?, [Invoice Number] = ? "
                          "WHERE [Invoice Index] = ? AND [Index] IN (%2)")
                      .arg(pay, booked),

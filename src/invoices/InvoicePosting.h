@@ -302,7 +302,7 @@ public:
     // The same for invoices leaving (deleted, or moved away from the client)
     // or, `entering`, arriving at the client named: then the rows take the
     // invoice and its payments in instead of letting go of them.
-    void bookedPaymentsFollowInvoices(const std::vector<std::pair<QString, qint64>>& invoices, bool entering);
+    void bookedPaymentsFollowInvoices(const std::vector<std::pair<QString, qint64>>& moved, bool entering);
     // Adds `delta` to the client's Balance (an empty Balance stays empty) and
     // takes the last payment again. Returns false when the client has no row;
     // throws ClientHeldError when another holds the row, unless `evenHeld`:

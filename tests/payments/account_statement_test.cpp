@@ -42,7 +42,62 @@ struct Account : OneWorkstation {
         return r.paymentIndex;
     }
     std::vector<std::string> statement() { return testing_support::statementRows(ws->state.gDatabase, client); }
+    std::vector<std::string> statementOf(qint64 other) { return testing_support::statementRows(ws->state.gDatabase, other); }
+    // The invoice saved on Invoices Entry with `clientName` in its Name box
+    // and `grid` as its items (as stored when none is given).
+    void save(const char* number, const QString& clientName, std::vector<invoices::ItemLine> grid = {})
+    {
+        const qint64 invoice = invoices.at(number);
+        lockInvoice(db, invoice, "ALPHA");
+        if (grid.empty()) grid = gridOf(db, invoice);
+        invoices::InvoiceHeader h = header(number, clientName, invoiceMoney(db, invoice, "Previous Balance"),
+                                           invoiceMoney(db, invoice, "Payment"));
+        h.previousBalanceFilled = h.previousBalance;
+        h.date = QDate(2024, 3, 1);
+        const auto saved = engine.save(invoice, false, h, grid);
+        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+    }
 };
+
+// The client's 00003 of 100,00 € (01.03.) and a later 00004 (05.03.), and
+// the payments booked onto them; the statement before and after 00003 goes
+// from the client, and the new client's when it went to another.
+struct TwoInvoices {
+    const char* what;
+    const char* later;     // the later invoice's amount
+    const char* balance;   // the client's Balance with both invoices
+    std::function<void(Account&)> pay;
+    std::vector<std::string> before, after;
+    std::vector<std::string> moved = {row("0", "100"), row("100", "0"), current("0")};
+
+    void make(Account& a) const
+    {
+        a.invoice("00003", "0", "100", "100", "2024-03-01");
+        a.invoice("00004", "100", later, balance, "2024-03-05");
+        a.db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {m(balance), a.client});
+        pay(a);
+    }
+};
+
+// 00003 paid in full, figured under the region in force.
+std::vector<TwoInvoices> paidInFull()
+{
+    return {
+        {"00003 paid on 20.03.", "20", "120",
+         [](Account& a) { a.pay("00003", "100", QDate(2024, 3, 20)); },
+         {row("0", "100"), row("0", "120"), row("100", "20"), current("20")},
+         {row("0", "20"), current("20")}},
+        // 00004's payment was booked with 00003 in the Balance (140,00 €):
+        // 00003 gone, it stands at 40,00 €, after 00004's 50,00 €.
+        {"10,00 € on 00004 first, then 00003 paid", "50", "150",
+         [](Account& a) {
+             a.pay("00004", "10", QDate(2024, 3, 20));
+             a.pay("00003", "100", QDate(2024, 3, 22));
+         },
+         {row("0", "100"), row("0", "150"), row("10", "140"), row("100", "40"), current("40")},
+         {row("0", "50"), row("10", "40"), current("40")}},
+    };
+}
 
 } // namespace
 
@@ -110,15 +165,9 @@ TEST(AccountStatement, LaterChangesKeepTheInvoiceBeforeThePayment)
     ASSERT_EQ(a.statement(), (std::vector<std::string>{row("0", "24.28"), row("10", "14.28"), current("14.28")}));
 
     // The item typed from 24,28 € to 25,28 € and saved on the invoice screen.
-    const qint64 invoice = a.invoices.at("00003");
-    lockInvoice(a.db, invoice, "ALPHA");
-    auto grid = gridOf(a.db, invoice);
+    auto grid = gridOf(a.db, a.invoices.at("00003"));
     grid.front().unitPrice = cur("25.28");
-    invoices::InvoiceHeader h = header("00003", "Müller GmbH", cur("0"), invoiceMoney(a.db, invoice, "Payment"));
-    h.previousBalanceFilled = h.previousBalance;
-    h.date = QDate(2024, 3, 1);
-    const auto saved = a.engine.save(invoice, false, h, grid);
-    ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+    a.save("00003", "Müller GmbH", grid);
     EXPECT_EQ(a.statement(), (std::vector<std::string>{row("0", "25.28"), row("10", "15.28"), current("15.28")}));
 
     // The payment deleted from the payments list: the invoice's row is what it was.
@@ -152,35 +201,11 @@ TEST(AccountStatement, AnInvoiceDeletedWithThePaymentThatPaidItLeavesTheOtherRow
              ASSERT_EQ(r.done, 1);
          }},
     };
-    const struct {
-        const char* what;
-        const char* later;     // the later invoice's amount
-        const char* balance;   // the client's Balance with both invoices
-        std::function<void(Account&)> pay;
-        std::vector<std::string> before, after;
-    } cases[] = {
-        {"00003 paid on 20.03.", "20", "120",
-         [](Account& a) { a.pay("00003", "100", QDate(2024, 3, 20)); },
-         {row("0", "100"), row("0", "120"), row("100", "20"), current("20")},
-         {row("0", "20"), current("20")}},
-        // 00004's payment was booked with 00003 in the Balance (140,00 €):
-        // 00003 gone, it stands at 40,00 €, after 00004's 50,00 €.
-        {"10,00 € on 00004 first, then 00003 paid", "50", "150",
-         [](Account& a) {
-             a.pay("00004", "10", QDate(2024, 3, 20));
-             a.pay("00003", "100", QDate(2024, 3, 22));
-         },
-         {row("0", "100"), row("0", "150"), row("10", "140"), row("100", "40"), current("40")},
-         {row("0", "50"), row("10", "40"), current("40")}},
-    };
     for (const auto& p : paths)
-        for (const auto& c : cases) {
+        for (const TwoInvoices& c : paidInFull()) {
             SCOPED_TRACE(std::string(p.how) + ", " + c.what);
             Account a("0");
-            a.invoice("00003", "0", "100", "100", "2024-03-01");
-            a.invoice("00004", "100", c.later, c.balance, "2024-03-05");
-            a.db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {m(c.balance), a.client});
-            c.pay(a);
+            c.make(a);
             ASSERT_EQ(a.statement(), c.before);
             p.remove(a, a.invoices.at("00003"));
             EXPECT_EQ(a.statement(), c.after);
@@ -195,63 +220,32 @@ TEST(AccountStatement, AnInvoiceDeletedWithThePaymentThatPaidItLeavesTheOtherRow
 TEST(AccountStatement, AnInvoiceMovedToAnotherClientTakesItsPaymentAndLeavesBothStatementsEndingOnTheBalance)
 {
     testing_support::RegionScope german(QLocale(QLocale::German, QLocale::Germany));
-    const struct {
-        const char* what;
-        const char* later;     // the later invoice's amount
-        const char* balance;   // the client's Balance with both invoices
-        std::function<void(Account&)> pay;
-        std::vector<std::string> before, after;
-        std::vector<std::string> moved = {row("0", "100"), row("100", "0"), current("0")};   // the new client's
-    } cases[] = {
-        {"00003 paid on 20.03.", "20", "120",
-         [](Account& a) { a.pay("00003", "100", QDate(2024, 3, 20)); },
-         {row("0", "100"), row("0", "120"), row("100", "20"), current("20")},
-         {row("0", "20"), current("20")}},
-        {"10,00 € on 00004 first, then 00003 paid", "50", "150",
-         [](Account& a) {
-             a.pay("00004", "10", QDate(2024, 3, 20));
-             a.pay("00003", "100", QDate(2024, 3, 22));
-         },
-         {row("0", "100"), row("0", "150"), row("10", "140"), row("100", "40"), current("40")},
-         {row("0", "50"), row("10", "40"), current("40")}},
-        // Booked without "Update Client Balance": no Balance held it, nor holds it now.
-        {"25,00 € on 00003 outside the Balance", "20", "120",
-         [](Account& a) {
-             const payments::PaymentResult r = a.payer.apply(
-                 newPayment(a.client, a.invoices.at("00003"), "25", QDate(2024, 3, 20), false));
-             ASSERT_TRUE(r.ok()) << r.error.toStdString();
-         },
-         {row("0", "100"), row("0", "120"), row("25", "120"), current("120")},
-         {row("0", "20"), current("20")},
-         {row("0", "100"), row("25", "100"), current("100")}},
-        // Paid the day it was written: the invoice's row stays before its payment.
-        {"40,00 € on 00003 on 01.03.", "20", "120",
-         [](Account& a) { a.pay("00003", "40", QDate(2024, 3, 1)); },
-         {row("0", "100"), row("40", "80"), row("0", "80"), current("80")},
-         {row("0", "20"), current("20")},
-         {row("0", "100"), row("40", "60"), current("60")}},
-    };
-    for (const auto& c : cases) {
+    std::vector<TwoInvoices> cases = paidInFull();
+    // Booked without "Update Client Balance": no Balance held it, nor holds it now.
+    cases.push_back({"25,00 € on 00003 outside the Balance", "20", "120",
+                     [](Account& a) {
+                         const payments::PaymentResult r = a.payer.apply(
+                             newPayment(a.client, a.invoices.at("00003"), "25", QDate(2024, 3, 20), false));
+                         ASSERT_TRUE(r.ok()) << r.error.toStdString();
+                     },
+                     {row("0", "100"), row("0", "120"), row("25", "120"), current("120")},
+                     {row("0", "20"), current("20")},
+                     {row("0", "100"), row("25", "100"), current("100")}});
+    // Paid the day it was written: the invoice's row stays before its payment.
+    cases.push_back({"40,00 € on 00003 on 01.03.", "20", "120",
+                     [](Account& a) { a.pay("00003", "40", QDate(2024, 3, 1)); },
+                     {row("0", "100"), row("40", "80"), row("0", "80"), current("80")},
+                     {row("0", "20"), current("20")},
+                     {row("0", "100"), row("40", "60"), current("60")}});
+    for (const TwoInvoices& c : cases) {
         SCOPED_TRACE(c.what);
         Account a("0");
         const qint64 other = addClient(a.db, "Becker KG", m("0"));
-        a.invoice("00003", "0", "100", "100", "2024-03-01");
-        a.invoice("00004", "100", c.later, c.balance, "2024-03-05");
-        a.db.execute("UPDATE Clients SET Balance = ? WHERE [Index] = ?", {m(c.balance), a.client});
-        c.pay(a);
+        c.make(a);
         ASSERT_EQ(a.statement(), c.before);
-
-        const qint64 invoice = a.invoices.at("00003");
-        lockInvoice(a.db, invoice, "ALPHA");
-        invoices::InvoiceHeader h =
-            header("00003", "Becker KG", invoiceMoney(a.db, invoice, "Previous Balance"), invoiceMoney(a.db, invoice, "Payment"));
-        h.previousBalanceFilled = h.previousBalance;
-        h.date = QDate(2024, 3, 1);
-        const auto saved = a.engine.save(invoice, false, h, gridOf(a.db, invoice));
-        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+        a.save("00003", "Becker KG");
         EXPECT_EQ(a.statement(), c.after);
-        EXPECT_EQ(testing_support::statementRows(a.ws->state.gDatabase, other),
-                  c.moved);
+        EXPECT_EQ(a.statementOf(other), c.moved);
     }
 }
 
@@ -281,19 +275,11 @@ TEST(AccountStatement, AnInvoiceMovedInFrontOfTheNewClientsPaymentsIsHeldByThem)
         a.db.execute("UPDATE Payments SET [Client Index] = ? WHERE [Invoice Index] = ?", {other, b1});
         const payments::PaymentResult paid = a.payer.apply(newPayment(other, b1, "10", QDate(2024, 3, 25)));
         ASSERT_TRUE(paid.ok()) << paid.error.toStdString();
-        const auto becker = [&] { return testing_support::statementRows(a.ws->state.gDatabase, other); };
-        ASSERT_EQ(becker(), (std::vector<std::string>{row("0", "40"), row("10", "30"), current("30")}));
+        ASSERT_EQ(a.statementOf(other), (std::vector<std::string>{row("0", "40"), row("10", "30"), current("30")}));
         if (c.paidLater) a.pay("00003", "100", QDate(2024, 3, 28));
 
-        const qint64 invoice = a.invoices.at("00003");
-        lockInvoice(a.db, invoice, "ALPHA");
-        invoices::InvoiceHeader h = header("00003", "Becker KG", invoiceMoney(a.db, invoice, "Previous Balance"),
-                                           invoiceMoney(a.db, invoice, "Payment"));
-        h.previousBalanceFilled = h.previousBalance;
-        h.date = QDate(2024, 3, 1);
-        const auto saved = a.engine.save(invoice, false, h, gridOf(a.db, invoice));
-        ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
+        a.save("00003", "Becker KG");
         EXPECT_EQ(a.statement(), (std::vector<std::string>{current("0")}));
-        EXPECT_EQ(becker(), c.moved);
+        EXPECT_EQ(a.statementOf(other), c.moved);
     }
 }
