@@ -64,26 +64,27 @@ AmountCells::Fit AmountCells::fit(const QStyleOptionViewItem& option, const QMod
     return f;
 }
 
-QString AmountCells::shownText(const QModelIndex& index) const
+QStyleOptionViewItem AmountCells::viewOption() const
 {
     QStyleOptionViewItem option;
     option.initFrom(view_->viewport());
     option.widget = view_;
     option.font = view_->font();
     option.fontMetrics = QFontMetrics(option.font);
-    option.rect = view_->visualRect(index);
     option.features |= QStyleOptionViewItem::HasDisplay;
+    return option;
+}
+
+QString AmountCells::shownText(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option = viewOption();
+    option.rect = view_->visualRect(index);
     return fit(option, index).option.text;
 }
 
 int AmountCells::wholeWidth(const QModelIndex& index) const
 {
-    QStyleOptionViewItem option;
-    option.initFrom(view_->viewport());
-    option.widget = view_;
-    option.font = view_->font();
-    option.fontMetrics = QFontMetrics(option.font);
-    option.features |= QStyleOptionViewItem::HasDisplay;
+    QStyleOptionViewItem option = viewOption();
     const int height = view_->visualRect(index).height();
     const int text = option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
     // The narrowest width the painter's own rule (fit) shows the text whole in.

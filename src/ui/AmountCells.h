@@ -42,6 +42,8 @@ public:
 private:
     struct Fit;
     Fit fit(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // A cell's drawing options as the view gives them, without its place.
+    QStyleOptionViewItem viewOption() const;
     QAbstractItemView* view_;
     IsAmount isAmount_;
     IsAmount endShown_;
